@@ -1,8 +1,11 @@
 #pragma once
 // Whole-file replacement that never leaves a half-written file: the bytes go to a temporary file
-// in the same directory, which is then renamed over the final name. A failure removes the
-// temporary file and leaves any earlier file of that name as it was.
+// in the same directory, which is flushed to the disk and then renamed over the final name, and
+// the directory is flushed after the rename, so a power cut leaves the earlier file or the
+// complete new one. A failure removes the temporary file and leaves any earlier file of that
+// name as it was.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -26,12 +29,28 @@ private:
     std::string reason_;
 };
 
-// Replaces the file at path with exactly these bytes.
+// Replaces the file at path with exactly these bytes. Only a regular file (or nothing) may
+// stand at path: a folder, device or pipe there is refused and left as it is.
 void replace_file(const std::filesystem::path& path, std::string_view bytes);
 
-// The whole file, or nullopt when there is no file at path. Throws file_error when the file
-// exists but cannot be read.
+// The whole file, or nullopt when there is no file at path. Reads to the end of the stream, so
+// pipes and devices give what they hold; one copy of the bytes is kept. Throws file_error when
+// the path exists but cannot be read (a folder among others).
 std::optional<std::string> read_file(const std::filesystem::path& path);
+
+// Holds a folder for as long as it lives: another holder of the same folder, in this process or
+// another, waits until this one is released. The system releases it when the process dies, so a
+// killed run never leaves the folder held. Throws file_error when the folder cannot be held.
+class folder_lock {
+public:
+    explicit folder_lock(const std::filesystem::path& folder);
+    ~folder_lock();
+    folder_lock(const folder_lock&) = delete;
+    folder_lock& operator=(const folder_lock&) = delete;
+
+private:
+    std::intptr_t handle_;
+};
 
 // Deletes the file when it exists. Throws file_error when it exists and cannot be deleted.
 void delete_file(const std::filesystem::path& path);
