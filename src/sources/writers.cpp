@@ -19,23 +19,27 @@ void write_source(const std::filesystem::path& file, const std::vector<std::stri
 }  // namespace
 
 void dati_linea(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(app_path / file_name::line_description(model), dati_linea_lines(), model);
+    write_source(file_name::path_in(app_path, file_name::line_description(model)),
+                 dati_linea_lines(), model);
 }
 
 void dati_treno(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(app_path / file_name::train_description(model), dati_treno_lines(), model);
+    write_source(file_name::path_in(app_path, file_name::train_description(model)),
+                 dati_treno_lines(), model);
 }
 
 void dati_note(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(app_path / file_name::notes(model), dati_note_lines(), model);
+    write_source(file_name::path_in(app_path, file_name::notes(model)), dati_note_lines(), model);
 }
 
 void dati_rallentamenti(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(app_path / file_name::slowdown_order(model), dati_rallentamenti_lines(), model);
+    write_source(file_name::path_in(app_path, file_name::slowdown_order(model)),
+                 dati_rallentamenti_lines(), model);
 }
 
 void dati_scheda(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(app_path / file_name::timetable_card(model), dati_scheda_lines(), model);
+    write_source(file_name::path_in(app_path, file_name::timetable_card(model)),
+                 dati_scheda_lines(), model);
 }
 
 }  // namespace compattatore
