@@ -19,10 +19,18 @@ struct written_file {
 };
 
 // result_code, error_position (the model's: null only when there is no code), errors, warnings,
-// diagnostics (each with its own position where it has one) and files. Texts from the
+// diagnostics and files. Texts from the
 // descriptions are turned from code page 850 into UTF-8; paths and file names are given with
 // put_bytes.
-nlohmann::ordered_json compile_json(const author_compile& c, const diagnostic_files& names,
+// all: the diagnostics to list (the check's, the compile's among them).
+nlohmann::ordered_json compile_json(const author_compile& c, const std::vector<diagnostic>& all,
+                                    const diagnostic_files& names,
                                     const std::vector<written_file>& files);
+
+// One diagnostic: its place and extent (end_column is the column after the field), severity,
+// code, kind, message, help and notes; where it has a route position, the raw metres with their
+// decoded forms beside them (position_m, km).
+nlohmann::ordered_json diagnostic_json(const diagnostic& d, const diagnostic_files& names,
+                                       const station_table_t& table);
 
 }  // namespace compattatore
