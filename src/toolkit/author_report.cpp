@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ground/file_names.hpp"
 #include "ground/files.hpp"
 #include "toolkit/diagnostic_render.hpp"
 #include "toolkit/folders.hpp"
@@ -12,9 +13,6 @@
 namespace compattatore {
 
 namespace {
-
-constexpr std::string_view line_suffix = "_linea.txt";
-constexpr std::string_view train_suffix = "-.txt";
 
 std::string plural(std::size_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -42,22 +40,19 @@ source_lines excerpt_text(const std::filesystem::path& path, input_encoding enco
 std::optional<std::string> complete_names(author_files& files) {
     if (!files.line_name) {
         const std::string name = files.line_file.filename().string();
-        if (name.size() <= line_suffix.size() || !name.ends_with(line_suffix)) {
+        files.line_name = file_name::line_of_line_description(name);
+        if (!files.line_name) {
             return "cannot tell the line's name from the file name \"" + name +
                    "\" (not <line>_linea.txt): give --line";
         }
-        files.line_name = name.substr(0, name.size() - line_suffix.size());
     }
     if (!files.train_number) {
         const std::string name = files.train_file.filename().string();
-        const std::string prefix = *files.line_name + "_";
-        if (name.size() <= prefix.size() + train_suffix.size() || !name.starts_with(prefix) ||
-            !name.ends_with(train_suffix)) {
+        files.train_number = file_name::train_of_train_description(name, *files.line_name);
+        if (!files.train_number) {
             return "cannot tell the train's number from the file name \"" + name + "\" (not " +
-                   prefix + "<train>-.txt): give --train";
+                   *files.line_name + "_<train>-.txt): give --train";
         }
-        files.train_number =
-            name.substr(prefix.size(), name.size() - prefix.size() - train_suffix.size());
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ground/file_names.hpp"
 #include "ground/files.hpp"
 #include "toolkit/check_author.hpp"
 #include "toolkit/commands.hpp"
@@ -21,18 +22,6 @@ struct view_usage : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The name a description's file gives: "<line>_linea.txt" and "<line>_<train>-.txt".
-std::string name_from_file(const fs::path& p, bool line) {
-    const std::string name = p.filename().string();
-    if (line) {
-        return name.ends_with("_linea.txt") ? name.substr(0, name.size() - 10) : "";
-    }
-    if (!name.ends_with("-.txt")) return "";
-    const std::string stem = name.substr(0, name.size() - 5);
-    const auto underscore = stem.rfind('_');
-    return underscore == std::string::npos ? "" : stem.substr(underscore + 1);
-}
-
 struct page_result {
     std::string page;
     int status = toolkit_status::ok;
@@ -40,9 +29,14 @@ struct page_result {
 
 page_result from_descriptions(const view_options& o) {
     if (o.inputs.size() != 2) throw view_usage("view takes two descriptions: LINE TRAIN");
-    const std::string line = o.line_name.empty() ? name_from_file(o.inputs[0], true) : o.line_name;
-    const std::string train =
-        o.train_number.empty() ? name_from_file(o.inputs[1], false) : o.train_number;
+    const std::string line =
+        o.line_name.empty()
+            ? file_name::line_of_line_description(o.inputs[0].filename().string()).value_or("")
+            : o.line_name;
+    const std::string train = o.train_number.empty() ? file_name::train_of_train_description(
+                                                           o.inputs[1].filename().string(), line)
+                                                           .value_or("")
+                                                     : o.train_number;
     if (line.empty() || train.empty()) {
         throw view_usage("name the line and the train with --line and --train");
     }

@@ -213,7 +213,11 @@ TEST(AuthorFiles, NamesLeftOutComeFromTheFileNames) {
          {},
          "cannot tell the line's name from the file name \"_linea.txt\""},
         {"linea.txt", "x", {}, {}, "cannot tell the line's name"},
-        {"L_linea.TXT", "L_1-.txt", {}, {}, "cannot tell the line's name"},
+        // The endings in any case, as Windows names files.
+        {"L_linea.TXT", "L_1-.TXT", {}, {}, "L/1"},
+        // The line's name tells where the train's number starts.
+        {"L_linea.txt", "L_IC_5-.txt", {}, {}, "L/IC_5"},
+        {"L_IC_linea.txt", "L_IC_5-.txt", {}, {}, "L_IC/5"},
         {"L_linea.txt",
          "M_1-.txt",
          {},
