@@ -1,18 +1,30 @@
 # Turns text files into a header of C++ string constants, so the program carries them byte for
 # byte. Run as: cmake -DOUTPUT=<header> -DNAMESPACE=<ns> -DFILES="<name>=<path>|..." -P embed_text.cmake
-# Each file becomes `inline constexpr std::string_view <name>`, written as raw string pieces of
-# at most 4000 bytes so no compiler's limit on one literal is reached.
+# Each name becomes `inline constexpr std::string_view <name>`, written as raw string pieces of
+# at most 4000 bytes so no compiler's limit on one literal is reached. A name given several times
+# holds its files joined in the order given (a script made of modules).
+cmake_minimum_required(VERSION 3.25)
 set(text "#pragma once\n// Generated at build time from the project's own files; do not edit.\n\n")
 string(APPEND text "#include <string_view>\n\nnamespace ${NAMESPACE} {\n\n")
 string(REPLACE "|" ";" entries "${FILES}")
+set(names "")
 foreach(entry ${entries})
-  string(REPLACE "=" ";" pair "${entry}")
-  list(GET pair 0 name)
-  list(GET pair 1 path)
-  file(READ "${path}" content)
-  if(content MATCHES "\\)embed\"")
+  string(FIND "${entry}" "=" eq)
+  string(SUBSTRING "${entry}" 0 ${eq} name)
+  math(EXPR eq "${eq} + 1")
+  string(SUBSTRING "${entry}" ${eq} -1 path)
+  file(READ "${path}" part)
+  if(part MATCHES "\\)embed\"")
     message(FATAL_ERROR "${path} holds the raw string delimiter )embed\"")
   endif()
+  if(NOT name IN_LIST names)
+    list(APPEND names ${name})
+    set(content_${name} "")
+  endif()
+  string(APPEND content_${name} "${part}")
+endforeach()
+foreach(name ${names})
+  set(content "${content_${name}}")
   string(LENGTH "${content}" length)
   string(APPEND text "inline constexpr std::string_view ${name} =\n")
   set(offset 0)

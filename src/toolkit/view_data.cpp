@@ -11,6 +11,7 @@
 #include "ground/rounding.hpp"
 #include "ground/units.hpp"
 #include "toolkit/inspect_cell_values.hpp"
+#include "toolkit/plot_palette.hpp"
 #include "toolkit/scenario_files.hpp"
 
 namespace compattatore {
@@ -295,6 +296,13 @@ json diagnostics_json(const view_input& in) {
     return out;
 }
 
+// The pictures' one palette, by key: the page draws in the colours plot draws in.
+json palette_json() {
+    json p = json::object();
+    for (const ink_use& use : palette) p[std::string(use.key)] = std::string(use.colour);
+    return p;
+}
+
 json header_json(const view_input& in) {
     json h = {{"source", in.source}, {"line", ""}, {"train", ""}, {"length", nullptr}};
     if (in.table != nullptr) {
@@ -310,11 +318,10 @@ json header_json(const view_input& in) {
 }  // namespace
 
 nlohmann::json view_data(const view_input& in) {
-    json data = {{"header", header_json(in)},
-                 {"progressives", progressives_json(in.table)},
-                 {"plan", plan_json(in.profile)},
-                 {"stations", stations_json(in)},
-                 {"diagnostics", diagnostics_json(in)}};
+    json data = {
+        {"header", header_json(in)},           {"progressives", progressives_json(in.table)},
+        {"plan", plan_json(in.profile)},       {"stations", stations_json(in)},
+        {"diagnostics", diagnostics_json(in)}, {"palette", palette_json()}};
     json runs = json::object();
     json objects = json::array();
     if (in.grid != nullptr) {

@@ -11,77 +11,20 @@
 
   // ---- distances: route metres and the railway kilometre reckoning -------------------------
 
-  // The offset of the progressive with the greatest start at or before m (the first of equal
-  // starts), none before the first.
+  const { kmText, parseKm } = viewReckoning;
   const progressives = data.progressives;
-  function offsetAt(m) {
-    let best = null;
-    for (const p of progressives) {
-      if (p[0] <= m && (best === null || p[0] > best[0])) best = p;
-    }
-    return best === null ? 0 : best[1];
-  }
-  function railway(m) { return m + offsetAt(m); }
-  function kmText(metres) {
-    const v = Math.round(metres);
-    const mag = Math.abs(v);
-    const rest = String(mag % 1000).padStart(3, "0");
-    return (v < 0 ? "-" : "") + Math.floor(mag / 1000) + "+" + rest;
-  }
-  function placeText(m) {
-    return "km " + kmText(railway(m)) + " (route " + Math.round(m) + " m)";
-  }
-  // Stretches of route with one offset each: [from, to, offset].
-  function segments() {
-    const cuts = [0];
-    for (const p of progressives) if (p[0] > 0 && p[0] < extent) cuts.push(p[0]);
-    cuts.sort((a, b) => a - b);
-    const out = [];
-    for (let i = 0; i < cuts.length; ++i) {
-      const to = i + 1 < cuts.length ? cuts[i + 1] : extent;
-      if (to > cuts[i]) out.push([cuts[i], to, offsetAt(cuts[i])]);
-    }
-    return out;
-  }
-  const routeSegments = segments();
-  // A railway range in route metres: where the line holds most of it (a reckoning that starts
-  // again can hold the same kilometres twice).
-  function routeRangeOfRailway(a, b) {
-    let best = null, bestOverlap = -1;
-    for (const [from, to, off] of routeSegments) {
-      const lo = Math.max(a, from + off), hi = Math.min(b, to + off);
-      if (hi - lo > bestOverlap) { bestOverlap = hi - lo; best = [lo - off, hi - off]; }
-    }
-    return bestOverlap > 0 ? best : null;
-  }
+  const { offsetAt, railway, placeText, routeSegments, routeRangeOfRailway } =
+    viewReckoning.reckoning(progressives, extent);
 
   // ---- the data, in the forms the bands draw --------------------------------------------------
 
-  // Runs of [first cell, last cell, value] as metre arrays.
-  function runArrays(runs) {
-    const r = { from: [], to: [], value: [] };
-    for (const [a, b, v] of runs || []) {
-      r.from.push(a * cellM); r.to.push((b + 1) * cellM); r.value.push(v);
-    }
-    return r;
-  }
+  const { lowerBound, valueAt, niceStep, columnRange } = viewSeries;
+  const runArrays = (runs) => viewSeries.runArrays(runs, cellM);
   const gradient = runArrays(data.runs.gradient);
   const lineSpeed = runArrays(data.runs.speed);
   const adhesion = runArrays(data.runs.adhesion);
   const mountains = runArrays((data.runs.mountain || []).filter((r) => r[2] !== 0));
-
-  // Elevation integrated from the gradients, in metres, at every run boundary.
-  function elevationPoints() {
-    const m = [], v = [];
-    let h = 0;
-    for (let i = 0; i < gradient.from.length; ++i) {
-      if (i === 0) { m.push(gradient.from[0]); v.push(0); }
-      h += gradient.value[i] / 1000 * (gradient.to[i] - gradient.from[i]);
-      m.push(gradient.to[i]); v.push(Math.round(h * 10) / 10);
-    }
-    return { m, v };
-  }
-  const elevation = elevationPoints();
+  const elevation = viewSeries.elevationPoints(gradient);
 
   const plan = data.plan;
   const curvature = { m: [], v: [] };
@@ -96,58 +39,9 @@
   for (const o of objects) (byKind[o.kind] = byKind[o.kind] || []).push(o);
   const ofKind = (k) => byKind[k] || [];
 
-  // The speed envelope cell by cell: the line speed, the last board's (category A) speed and
-  // the slowdowns; the lowest of them is what the train may run at.
-  function envelope() {
-    const cells = header.cells;
-    const board = new Array(cells).fill(Infinity), slow = new Array(cells).fill(Infinity);
-    const boards = ofKind("speed_board");
-    for (let i = 0; i < boards.length; ++i) {
-      const end = i + 1 < boards.length ? boards[i + 1].cell : cells;
-      for (let c = boards[i].cell; c < end; ++c) board[c] = boards[i].speeds[0];
-    }
-    for (const s of ofKind("slowdown_start")) {
-      for (let c = s.cell; c < Math.min(cells, s.end_m / cellM); ++c) {
-        slow[c] = Math.min(slow[c], s.speed);
-      }
-    }
-    const lowest = [];
-    let li = 0;
-    for (let c = 0; c < cells; ++c) {
-      while (li + 1 < lineSpeed.from.length && lineSpeed.to[li] <= c * cellM) ++li;
-      const line = lineSpeed.from.length ? lineSpeed.value[li] : Infinity;
-      const v = Math.min(line > 0 ? line : Infinity, board[c], slow[c]);
-      lowest.push([c, c, isFinite(v) ? v : 0]);
-    }
-    const merged = [];
-    for (const r of lowest) {
-      const last = merged[merged.length - 1];
-      if (last && last[2] === r[2]) last[1] = r[1]; else merged.push(r.slice());
-    }
-    const boardRuns = [];
-    for (let c = 0; c < cells; ++c) {
-      if (!isFinite(board[c])) continue;
-      const last = boardRuns[boardRuns.length - 1];
-      if (last && last[2] === board[c] && last[1] === c - 1) last[1] = c;
-      else boardRuns.push([c, c, board[c]]);
-    }
-    return { lowest: runArrays(merged), boards: runArrays(boardRuns) };
-  }
-  const speedEnvelope = envelope();
-
-  // The cab code in force from each code point to the next code or code-off point.
-  function codeRuns() {
-    const r = { from: [], to: [], value: [] };
-    const points = objects.filter((o) => o.kind === "code_point" || o.kind === "code_off_point");
-    for (let i = 0; i < points.length; ++i) {
-      if (points[i].kind !== "code_point") continue;
-      r.from.push(points[i].m);
-      r.to.push(i + 1 < points.length ? points[i + 1].m : extent);
-      r.value.push(points[i].code);
-    }
-    return r;
-  }
-  const codes = codeRuns();
+  const speedEnvelope = viewSeries.speedEnvelope(header.cells, cellM, lineSpeed,
+                                                 ofKind("speed_board"), ofKind("slowdown_start"));
+  const codes = viewSeries.codeRuns(objects, extent);
 
   const stations = data.stations;
   const diagnostics = data.diagnostics.map((d, i) => Object.assign({ index: i }, d));
@@ -155,16 +49,19 @@
 
   // ---- colours: one per meaning, named in the legend ---------------------------------------
 
+  // The pictures' one palette comes with the data, so the page and plot mean the same by a colour.
+  const p = data.palette;
   const ink = {
-    grid: "#e4e4e4", axis: "#222", caption: "#555", band: "#fafafa", frame: "#ccc",
-    station: "#c0392b", stationArea: "#f5b7b1", stop: "#222",
-    elevation: "#7d5a2b", gradient: "#b07d3a", curvature: "#16a085",
-    lineSpeed: "#1f6fb2", boardSpeed: "#8e44ad", slowdown: "#f39c12", lowest: "#111",
-    adhesion: "#2e8b57", signal: "#333", delayedSignal: "#d35400",
-    code: { 75: "#f1c40f", 120: "#e67e22", 180: "#e74c3c", 270: "#27ae60" }, otherCode: "#7f8c8d",
-    codeOff: "#2c3e50", mountain: "#a0522d", directionBoard: "#6c3483",
-    error: "#b00020", warning: "#c98a00", runOn: "#9aa3ad", cursor: "#0a64d6",
-    track: "#1f3b73", trackFaint: "#c9d3e3",
+    grid: p.kilometre_grid, axis: p.axis, caption: p.caption, band: p.band_fill, frame: p.band_frame,
+    station: p.station, stationArea: p.station_area, stop: p.stop,
+    elevation: p.elevation, gradient: p.gradient, curvature: p.curvature,
+    lineSpeed: p.speed_limit, boardSpeed: p.speed_board, slowdown: p.slowdown, lowest: p.lowest_speed,
+    adhesion: p.adhesion, signal: p.signal, delayedSignal: p.caution,
+    code: { 75: p.code_75, 120: p.code_120, 180: p.code_180, 270: p.code_270 }, otherCode: p.other_code,
+    codeOff: p.code_off, mountain: p.mountain, directionBoard: p.direction_board,
+    error: p.error, warning: p.warning, runOn: p.run_on, cursor: p.cursor,
+    track: p.track, trackFaint: p.track_faint, paper: p.paper, runOnGround: p.run_on_ground,
+    progressiveCut: p.progressive_cut, leader: p.leader,
   };
   const codeInk = (c) => ink.code[c] || ink.otherCode;
 
@@ -255,61 +152,8 @@
 
   // ---- per pixel column downsampling ----------------------------------------------------------
 
-  // Each column's first, lowest, highest and last value of runs over metre ranges.
-  function columnsOfRuns(r) {
-    const w = Math.ceil(plotWidth());
-    const cols = { first: new Float64Array(w).fill(NaN), min: new Float64Array(w).fill(Infinity),
-                   max: new Float64Array(w).fill(-Infinity), last: new Float64Array(w).fill(NaN) };
-    let i = lowerBound(r.to, view.from);
-    for (; i < r.from.length && r.from[i] < view.to; ++i) {
-      const c0 = Math.max(0, Math.floor(xOf(r.from[i]) - gutter));
-      const c1 = Math.min(w - 1, Math.floor(xOf(r.to[i]) - gutter - 1e-9));
-      for (let c = c0; c <= c1; ++c) put(cols, c, r.value[i]);
-    }
-    return cols;
-  }
-  // Samples joined by straight lines: each column holds the line at its two edges and every
-  // sample inside it.
-  function columnsOfPoints(p) {
-    const w = Math.ceil(plotWidth());
-    const cols = { first: new Float64Array(w).fill(NaN), min: new Float64Array(w).fill(Infinity),
-                   max: new Float64Array(w).fill(-Infinity), last: new Float64Array(w).fill(NaN) };
-    if (p.m.length === 0) return cols;
-    const at = (m, i) => {
-      if (i <= 0) return p.v[0];
-      if (i >= p.m.length) return p.v[p.m.length - 1];
-      const t = (m - p.m[i - 1]) / (p.m[i] - p.m[i - 1]);
-      return p.v[i - 1] + t * (p.v[i] - p.v[i - 1]);
-    };
-    let i = lowerBound(p.m, view.from);
-    for (let c = 0; c < w; ++c) {
-      const m0 = mOf(gutter + c), m1 = mOf(gutter + c + 1);
-      if (m0 < p.m[0] || m0 > p.m[p.m.length - 1]) continue;
-      put(cols, c, at(m0, i));
-      while (i < p.m.length && p.m[i] < m1) put(cols, c, p.v[i++]);
-      put(cols, c, at(m1, i));
-    }
-    return cols;
-  }
-  function put(cols, c, v) {
-    if (isNaN(cols.first[c])) cols.first[c] = v;
-    cols.last[c] = v;
-    if (v < cols.min[c]) cols.min[c] = v;
-    if (v > cols.max[c]) cols.max[c] = v;
-  }
-  function lowerBound(arr, v) {
-    let lo = 0, hi = arr.length;
-    while (lo < hi) { const mid = (lo + hi) >> 1; if (arr[mid] < v) lo = mid + 1; else hi = mid; }
-    return lo;
-  }
-  function columnRange(cols) {
-    let lo = Infinity, hi = -Infinity;
-    for (let c = 0; c < cols.min.length; ++c) {
-      if (cols.min[c] < lo) lo = cols.min[c];
-      if (cols.max[c] > hi) hi = cols.max[c];
-    }
-    return isFinite(lo) ? [lo, hi] : [0, 1];
-  }
+  const columnsOfRuns = (r) => viewSeries.columnsOfRuns(r, view.from, view.to, plotWidth());
+  const columnsOfPoints = (p) => viewSeries.columnsOfPoints(p, view.from, view.to, plotWidth());
   function strokeColumns(g, cols, y, colour, width) {
     g.beginPath();
     let pen = false;
@@ -358,7 +202,7 @@
     bandsWidth = sizeCanvas(bandsCanvas, bandsHeight);
     const { base, g } = baseFor(bandsBase, bandsCanvas);
     g.font = "11px DejaVu Sans, Arial, sans-serif";
-    g.fillStyle = "#fff"; g.fillRect(0, 0, bandsWidth, bandsHeight);
+    g.fillStyle = ink.paper; g.fillRect(0, 0, bandsWidth, bandsHeight);
     for (const b of bandList) drawFrame(g, b);
     drawKilometreGrid(g);
     drawRunOn(g);
@@ -382,13 +226,6 @@
     const lines = b.title.split("\n");
     lines.forEach((t, i) => g.fillText(t, 6, b.top + b.height / 2 + (i - (lines.length - 1) / 2) * 14));
     g.font = "11px DejaVu Sans, Arial, sans-serif";
-  }
-
-  function niceStep(span, ticks) {
-    const raw = span / ticks;
-    const p = Math.pow(10, Math.floor(Math.log10(raw)));
-    for (const k of [1, 2, 5, 10]) if (k * p >= raw) return k * p;
-    return 10 * p;
   }
 
   // Railway kilometre ticks along the top, route position ticks along the bottom; grid lines
@@ -448,7 +285,7 @@
     const y0 = bandById.stations.top, y1 = bandById.route.top - bandGap;
     g.save();
     g.beginPath(); g.rect(x0, y0, x1 - x0, y1 - y0); g.clip();
-    g.fillStyle = "#eef0f2"; g.fillRect(x0, y0, x1 - x0, y1 - y0);
+    g.fillStyle = ink.runOnGround; g.fillRect(x0, y0, x1 - x0, y1 - y0);
     g.strokeStyle = ink.runOn; g.lineWidth = 1;
     for (let x = x0 - (y1 - y0); x < x1; x += 10) {
       g.beginPath(); g.moveTo(x, y1); g.lineTo(x + (y1 - y0), y0); g.stroke();
@@ -478,7 +315,7 @@
   const fmt = (v) => String(Math.round(v * 100) / 100);
   function zeroLine(g, s) {
     if (s.lo >= 0 || s.hi <= 0) return;
-    g.save(); g.setLineDash([4, 3]); g.strokeStyle = "#999";
+    g.save(); g.setLineDash([4, 3]); g.strokeStyle = ink.progressiveCut;
     g.beginPath(); g.moveTo(gutter, s.y(0)); g.lineTo(gutter + plotWidth(), s.y(0)); g.stroke();
     g.restore();
   }
@@ -660,7 +497,7 @@
   function drawPlan() {
     planWidth = sizeCanvas(planCanvas, planHeight);
     const { base, g } = baseFor(planBase, planCanvas);
-    g.fillStyle = "#fff"; g.fillRect(0, 0, planWidth, planHeight);
+    g.fillStyle = ink.paper; g.fillRect(0, 0, planWidth, planHeight);
     g.font = "11px DejaVu Sans, Arial, sans-serif";
     if (!plan) {
       g.fillStyle = ink.caption; g.fillText("no line profile: the plan needs FILE_linea.dat", 12, 20);
@@ -745,7 +582,7 @@
     boxes.push({ x0: 0, y0: planHeight - 32, x1: planWidth, y1: planHeight });  // the scale bar
     for (const k of marks) {
       if (k.station) {
-        g.fillStyle = "#fff"; g.strokeStyle = ink.station; g.lineWidth = 2;
+        g.fillStyle = ink.paper; g.strokeStyle = ink.station; g.lineWidth = 2;
         g.beginPath(); g.arc(k.x, k.y, 4, 0, 2 * Math.PI); g.fill(); g.stroke();
       } else {
         triangle(g, k.x, k.y - 6, ink.directionBoard, 7);
@@ -770,7 +607,7 @@
         if (ring > 0) {
           // A label set further out points back at its mark.
           const tx = Math.max(box.x0, Math.min(k.x, box.x1)), ty = Math.max(box.y0 + 2, Math.min(k.y, box.y1 - 2));
-          g.strokeStyle = "#999"; g.lineWidth = 0.8;
+          g.strokeStyle = ink.leader; g.lineWidth = 0.8;
           g.beginPath(); g.moveTo(k.x, k.y); g.lineTo(tx, ty); g.stroke();
         }
         g.fillStyle = k.station ? ink.axis : ink.directionBoard; g.textAlign = "left";
@@ -825,11 +662,6 @@
   function hideTip() { tip.hidden = true; }
 
   function bandAt(y) { return bandList.find((b) => y >= b.top && y < b.top + b.height + bandGap) || null; }
-
-  function valueAt(r, m) {
-    const i = lowerBound(r.to, m + 1e-9);
-    return i < r.from.length && r.from[i] <= m ? r.value[i] : null;
-  }
 
   // What lies under the pointer in a band, within a few pixels.
   function nearestIn(band, m) {
@@ -979,15 +811,6 @@
       hoverPlan(ev);
     });
     planCanvas.addEventListener("mouseleave", () => { cursorM = null; redraw(false); hideTip(); });
-  }
-
-  // "12", "12.5" or "12+500": kilometres; a bare number above 1000 is taken as metres+.
-  function parseKm(text) {
-    const t = text.trim();
-    const plus = /^(-?\d+)\+(\d{1,3})$/.exec(t);
-    if (plus) return Number(plus[1]) * 1000 + Math.sign(Number(plus[1]) || 1) * Number(plus[2]);
-    const n = Number(t.replace(",", "."));
-    return t !== "" && isFinite(n) ? n * 1000 : null;
   }
 
   function zoomKm(a, b, reckoning) {

@@ -19,6 +19,7 @@
 #include "toolkit/commands.hpp"
 #include "toolkit/compile_author.hpp"
 #include "toolkit/html_document.hpp"
+#include "toolkit/plot_palette.hpp"
 #include "toolkit/view_data.hpp"
 
 namespace compattatore {
@@ -186,6 +187,28 @@ TEST_F(ScenarioView, BoardsAreCleanedAndProgressivesGiven) {
                                          {"Ponte", "Fiume Tanaro"},
                                          {"Ponte", "Fiume Trebbia"}}));
     EXPECT_EQ(data()["progressives"], json({{90800, -90800}}));
+}
+
+// The page draws in the colours plot draws in, and a colour the legends explain means one thing:
+// a speed board and a direction board once shared a purple in the two pictures.
+TEST_F(ScenarioView, ThePageCarriesTheOnePaletteOfThePictures) {
+    const json& page = data()["palette"];
+    ASSERT_EQ(page.size(), std::size(palette));
+    for (const ink_use& use : palette) {
+        EXPECT_EQ(page.value(std::string(use.key), ""), use.colour) << use.key;
+    }
+    const ink marks[] = {ink::station,   ink::direction_board, ink::speed_board, ink::slowdown,
+                         ink::signal,    ink::caution,         ink::code_75,     ink::code_120,
+                         ink::code_180,  ink::code_270,        ink::other_code,  ink::code_off,
+                         ink::mountain,  ink::speed_limit,     ink::gradient,    ink::elevation,
+                         ink::curvature, ink::adhesion,        ink::error,       ink::warning};
+    for (const ink a : marks) {
+        for (const ink b : marks) {
+            if (a != b) {
+                EXPECT_NE(colour(a), colour(b)) << meaning(a) << " / " << meaning(b);
+            }
+        }
+    }
 }
 
 TEST_F(ScenarioView, RunsStopWhereTheReadersStoppedWritingAndThePlanFitsItsBudget) {
@@ -373,6 +396,16 @@ TEST_F(ViewCommand, WritesOnePageFromDescriptionsAndNamesItsSize) {
     }
 }
 
+// The train's number is what follows the line's name, underscores and all, as compile reads it.
+TEST_F(ViewCommand, TheTitleNamesTheTrainAsCompileReadsIt) {
+    const fs::path train_ic = dir_.path() / "Torino_Piacenza_IC_5-.txt";
+    fs::rename(train(), train_ic);
+    const view_run r = view({line(), train_ic}, "-");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<title>Route viewer: Torino_Piacenza, train IC_5</title>"),
+              std::string::npos);
+}
+
 TEST_F(ViewCommand, ErrorsInTheDescriptionsStillGiveAPageListingThem) {
     std::string text = testing::join_crlf(dati_linea_lines());
     const std::string board = "indicatori_vmax,  132350,";
@@ -406,7 +439,7 @@ TEST_F(ViewCommand, BadInputsGiveOneLineAndStatusTwo) {
          "",
          "name the line and the train with --line and --train" + help},
         {"a missing description",
-         {dir_.path() / "none_linea.txt", train()},
+         {dir_.path() / "gone" / "Torino_Piacenza_linea.txt", train()},
          "",
          "",
          ""},  // compiled as a missing file: a diagnostic, not a usage error
