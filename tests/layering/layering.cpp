@@ -1,8 +1,10 @@
 #include "layering/layering.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -50,6 +52,7 @@ void find_cycles(const room_table& table, const std::string& room, std::vector<s
 
 // Why an include of a file in `room` is not allowed, or empty when it is.
 std::string refusal(const room_table& table, std::string_view room, const include_directive& inc) {
+    if (!inc.resolvable) return "an include the check cannot read (a macro): write the path";
     const auto slash = inc.path.find('/');
     const std::string named = slash == std::string::npos ? "" : inc.path.substr(0, slash);
     const bool names_room = table.count(named) != 0;
@@ -118,23 +121,71 @@ std::vector<std::string> table_faults(const room_table& table) {
     return faults;
 }
 
+namespace {
+
+// The name of a "path" or <path> at the start of rest, or nullopt when rest starts with neither.
+std::optional<include_directive> quoted_name(std::string_view rest, int line) {
+    if (rest.empty() || (rest.front() != '"' && rest.front() != '<')) return std::nullopt;
+    const char close = rest.front() == '"' ? '"' : '>';
+    const auto end = rest.find(close, 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return include_directive{line, std::string(rest.substr(1, end - 1)), close == '"'};
+}
+
+// The directive of one logical line (its continuations joined): an include, or an include
+// whose name the check cannot read (a macro), or none.
+void directive_of(std::string_view logical, int line, std::vector<include_directive>& found) {
+    auto rest = skip_blanks(logical);
+    if (rest.empty() || rest.front() != '#') return;
+    rest = skip_blanks(rest.substr(1));
+    constexpr std::string_view keyword = "include";
+    if (!rest.starts_with(keyword)) return;
+    rest = rest.substr(keyword.size());
+    // Another directive that starts with the word (include_next).
+    if (!rest.empty() &&
+        (std::isalnum(static_cast<unsigned char>(rest.front())) != 0 || rest.front() == '_')) {
+        return;
+    }
+    rest = skip_blanks(rest);
+    if (auto named = quoted_name(rest, line)) {
+        found.push_back(std::move(*named));
+    } else if (rest.find_first_of("\"<") == std::string_view::npos && !rest.empty()) {
+        found.push_back({line, std::string(rest), false, false});
+    }
+}
+
+// Every __has_include("path") or __has_include(<path>) of a line: a test for a header is a use.
+void has_includes_of(std::string_view logical, int line, std::vector<include_directive>& found) {
+    constexpr std::string_view probe = "__has_include(";
+    for (auto at = logical.find(probe); at != std::string_view::npos;
+         at = logical.find(probe, at + 1)) {
+        if (auto named = quoted_name(skip_blanks(logical.substr(at + probe.size())), line)) {
+            found.push_back(std::move(*named));
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<include_directive> includes_of(std::string_view text) {
     std::vector<include_directive> found;
     int number = 0;
     std::istringstream in{std::string(text)};
+    std::string logical;
+    int first = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        auto rest = skip_blanks(line);
-        if (rest.empty() || rest.front() != '#') continue;
-        rest = skip_blanks(rest.substr(1));
-        constexpr std::string_view keyword = "include";
-        if (rest.substr(0, keyword.size()) != keyword) continue;
-        rest = skip_blanks(rest.substr(keyword.size()));
-        if (rest.empty() || (rest.front() != '"' && rest.front() != '<')) continue;
-        const char close = rest.front() == '"' ? '"' : '>';
-        const auto end = rest.find(close, 1);
-        if (end == std::string_view::npos) continue;
-        found.push_back({number, std::string(rest.substr(1, end - 1)), close == '"'});
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (logical.empty()) first = number;
+        // A line continuation joins the next line to this one before any directive is read.
+        if (!line.empty() && line.back() == '\\') {
+            logical.append(line, 0, line.size() - 1);
+            continue;
+        }
+        logical += line;
+        directive_of(logical, first, found);
+        has_includes_of(logical, first, found);
+        logical.clear();
     }
     return found;
 }
@@ -145,7 +196,9 @@ std::vector<violation> check_text(const room_table& table, std::string_view room
     std::vector<violation> found;
     for (const auto& inc : includes_of(text)) {
         if (auto reason = refusal(table, room, inc); !reason.empty()) {
-            const auto written = inc.quoted ? '"' + inc.path + '"' : '<' + inc.path + '>';
+            const auto written = !inc.resolvable ? inc.path
+                                 : inc.quoted    ? '"' + inc.path + '"'
+                                                 : '<' + inc.path + '>';
             found.push_back({std::string(file), inc.line, written, std::move(reason)});
         }
     }

@@ -25,9 +25,11 @@ struct include_directive {
     int line;          // 1-based
     std::string path;  // as written between the quotes or the angle brackets
     bool quoted;
+    bool resolvable = true;  // false: a macro or other form whose header the check cannot name
 };
 
-// The #include directives of a C++ text, in order.
+// The #include directives of a C++ text, in order, with lines joined by their continuations and
+// each __has_include as a use of its header.
 std::vector<include_directive> includes_of(std::string_view text);
 
 struct violation {

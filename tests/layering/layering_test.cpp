@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_dir.hpp"
@@ -72,6 +73,24 @@ TEST(Includes, FindsEachDirectiveWithItsLine) {
          "#include_next <x.h>\n#define include \"top/d.hpp\"\n#include \"top/d.hpp\n",
          {}},
     };
+    const text_case forms[] = {
+        // Split by a line continuation: the directive's first line.
+        {"#include \\\n  \"top/d.hpp\"\n#include \"base/a.hpp\"\n",
+         {{1, "top/d.hpp", true}, {3, "base/a.hpp", true}}},
+        {"#if __has_include(\"top/d.hpp\") && __has_include( <left/b.hpp>)\n#endif\n",
+         {{1, "top/d.hpp", true}, {1, "left/b.hpp", false}}},
+        {"#define H \"top/d.hpp\"\n#include H\n", {{2, "H", false, false}}},
+    };
+    for (const auto& c : forms) {
+        const auto found = includes_of(c.text);
+        ASSERT_EQ(found.size(), c.includes.size()) << c.text;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].line, c.includes[i].line) << c.text;
+            EXPECT_EQ(found[i].path, c.includes[i].path) << c.text;
+            EXPECT_EQ(found[i].quoted, c.includes[i].quoted) << c.text;
+            EXPECT_EQ(found[i].resolvable, c.includes[i].resolvable) << c.text;
+        }
+    }
     for (const auto& c : cases) {
         const auto found = includes_of(c.text);
         ASSERT_EQ(found.size(), c.includes.size()) << c.text;
@@ -103,6 +122,8 @@ TEST(Includes, EachRoomMayNameItselfAndTheRoomsBelowItOnly) {
         {"top", "#include \"d.hpp\"", "names no room (write the room's folder first)"},
         {"left", "#include \"base/../right/c.hpp\"", "climbs out of its room with '..'"},
         {"left", "#include \"left/../../x.hpp\"", "climbs out of its room with '..'"},
+        {"top", "#include HEADER", "an include the check cannot read (a macro): write the path"},
+        {"left", "#if __has_include(\"top/d.hpp\")", "left may not use top (it may use base)"},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("// a file\n") + c.include + "\n";
@@ -114,7 +135,9 @@ TEST(Includes, EachRoomMayNameItselfAndTheRoomsBelowItOnly) {
         ASSERT_EQ(found.size(), 1u) << c.room << ": " << c.include;
         EXPECT_EQ(found[0].file, "src/x.cpp");
         EXPECT_EQ(found[0].line, 2);
-        EXPECT_EQ("#include " + found[0].include, c.include);
+        if (std::string_view(c.include).starts_with("#include")) {
+            EXPECT_EQ("#include " + found[0].include, c.include);
+        }
         EXPECT_EQ(found[0].reason, c.reason) << c.room << ": " << c.include;
     }
     EXPECT_THROW(check_text(toy_table(), "ghost", "src/x.cpp", ""), std::invalid_argument);
