@@ -7,9 +7,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh clang-tidy-14 || { echo "size: cannot install clang-tidy-14"; exit 1; }
 
-build=build/size-check
-cmake -S . -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCOMPATTATORE_TESTS=OFF \
-  >/dev/null || { echo "size: cannot configure the build"; exit 1; }
+# The plain build's configuration (its preset exports the compile commands), so the test
+# command configures once for this check and the plain build's suite.
+build=build/default
+cmake --preset default >/dev/null || { echo "size: cannot configure the build"; exit 1; }
 # The route viewer's page includes a header the build generates.
 cmake --build "$build" --target view_assets >/dev/null ||
   { echo "size: cannot generate the embedded page assets"; exit 1; }

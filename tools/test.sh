@@ -13,6 +13,13 @@ cd "$(dirname "$0")/.."
 # from neovim.
 tools/install-deps.sh python3-jsonschema neovim || { echo "cannot install the build's packages" >&2; exit 1; }
 
+# A compiler cache kept on the machine (ccache's own folder): a fresh machine starts it empty; a
+# later run on the same machine compiles only what changed. The base folder makes a clone in
+# another folder hit the same entries.
+if command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD
+fi
+
 passed=0
 failed=0
 failed_suites=()
