@@ -56,6 +56,17 @@ else()
   endif()
 endif()
 
+# Everything the packages take from the build, for scripts that build only what they pack.
+add_custom_target(package_files)
+if(WIN32)
+  add_dependencies(package_files compattatore compattatore-console)
+else()
+  add_dependencies(package_files compattatore compattatore_changelog)
+  if(TARGET compattatore_manual)
+    add_dependencies(package_files compattatore_manual)
+  endif()
+endif()
+
 set(CPACK_PACKAGE_NAME compattatore)
 set(CPACK_PACKAGE_VENDOR "compattatore")
 # The same contact signs packaging/debian/changelog; the package suite compares the two.
