@@ -33,8 +33,9 @@ else()
   add_custom_target(compattatore_changelog ALL DEPENDS ${changelog}.gz)
   install(FILES packaging/debian/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+  # Sanitized and fuzzing builds are never packaged, so they run no instrumented program for it.
   find_program(HELP2MAN help2man)
-  if(HELP2MAN)
+  if(HELP2MAN AND NOT (COMPATTATORE_SANITIZE OR COMPATTATORE_FUZZ))
     set(manual_page ${PROJECT_BINARY_DIR}/packaging/compattatore.1.gz)
     add_custom_command(
       OUTPUT ${manual_page}
@@ -50,7 +51,7 @@ else()
       VERBATIM)
     add_custom_target(compattatore_manual ALL DEPENDS ${manual_page})
     install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  else()
+  elseif(NOT HELP2MAN)
     message(WARNING "help2man not found: the package gets no manual page "
                     "(tools/install-deps.sh help2man installs it)")
   endif()
