@@ -201,7 +201,7 @@ if [ -n "$installed_by_apt" ]; then
     echo "SKIP man compattatore: this system's dpkg does not install manual pages"
   fi
 else
-  echo "SKIP the default run from /usr/bin: the package is not installed (CI=true, as root)"
+  echo "SKIP the default run from /usr/bin: the package is installed only with CI=true as root"
 fi
 
 # --- the default scenario from a copy of the installed program -----------------------------------
