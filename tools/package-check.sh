@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks the Debian package: builds it with CPack, looks at its fields and files, installs it and
-# runs the installed program.
+# Checks the Debian package: builds it with CPack, looks at its fields and files, checks it with
+# lintian --pedantic (no error, warning or pedantic tag), builds it a second time and compares
+# the bytes, renders its manual page, follows every link of its documents, installs it and runs
+# the installed program.
 #
 # With CI=true and as root it installs the package with apt-get, as a user would on a fresh
 # machine, and removes it at the end; otherwise it unpacks it with dpkg-deb -x into a temporary
@@ -8,6 +10,8 @@
 # installed program in a fresh folder (the default run writes beside its executable, and /usr/bin
 # is no place for a user's files) compared byte for byte with the build's own run, sources and
 # compile from the installed program, check when the build has it, and the bash completion.
+# Installed by apt-get, the program is also run from /usr/bin, as root and as nobody: it must
+# refuse with one line and status 3 and leave /usr/bin as it was.
 #
 # Usage: tools/package-check.sh
 # Ends with "PASS: N passed, N failed" or "FAIL: ..." and exits non-zero on any failure.
@@ -15,8 +19,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 # CPack reads the libraries the program needs with dpkg-shlibdeps and finds the programs with
-# file; zsh runs the zsh completion.
-tools/install-deps.sh dpkg-dev file zsh || { echo "FAIL: cannot install dpkg-dev, file, zsh"; exit 1; }
+# file; help2man writes the manual page and man renders it; zsh runs the zsh completion.
+deps=(dpkg-dev file help2man man-db lintian zsh)
+tools/install-deps.sh "${deps[@]}" || { echo "FAIL: cannot install ${deps[*]}"; exit 1; }
 
 started=$SECONDS
 work=$(mktemp -d /tmp/package-check.XXXXXX)
@@ -49,30 +54,101 @@ check() {
 # --- the package -------------------------------------------------------------------------------
 echo "== building the program and its package"
 build=$root/build/default
-rm -rf "$build/packages"
-if cmake --preset default >"$work/build.log" 2>&1 &&
-   cmake --build --preset default --target compattatore -j2 >>"$work/build.log" 2>&1 &&
-   (cd "$build" && cpack -G DEB >>"$work/build.log" 2>&1); then
+# pack: builds what the package holds and packs it.
+pack() {
+  rm -rf "$build/packages"
+  cmake --build --preset default --target package_files -j2 >>"$work/build.log" 2>&1 &&
+    (cd "$build" && cpack -G DEB >>"$work/build.log" 2>&1)
+}
+if cmake --preset default >"$work/build.log" 2>&1 && pack; then
   pass "package built ($(elapsed))"
 else
   fail "package"; show_log "$work/build.log"; finish
 fi
-deb=$(ls "$build"/packages/compattatore_*.deb)
+deb=$work/$(basename "$build"/packages/compattatore_*.deb)
+mv "$build"/packages/compattatore_*.deb "$deb"
 version=$("$build/compattatore" --version | cut -d' ' -f2)
+
+# The times the files of a package carry, each once, in UTC.
+file_times() { dpkg-deb --fsys-tarfile "$1" | TZ=UTC0 tar -tv --full-time | awk '{print $4, $5}' | sort -u; }
+commit_time=$(TZ=UTC0 date -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}" '+%F %T')
+
+# The second build writes the program, the manual page and the changelog anew, a second later:
+# every file the package holds then has another time on disk, and the bytes must not change.
+sleep 1
+rm -f "$build/compattatore" "$build"/packaging/*.gz
+if pack; then
+  second=$(ls "$build"/packages/compattatore_*.deb)
+  echo "   sha256 $(sha256sum <"$deb" | cut -d' ' -f1) first build"
+  echo "   sha256 $(sha256sum <"$second" | cut -d' ' -f1) second build"
+  check "a second build of the package is byte for byte the first" cmp "$deb" "$second"
+  check "every file of the package carries the last commit's time ($commit_time)" \
+    test "$(file_times "$deb")" = "$commit_time"
+else
+  fail "second package build"; show_log "$work/build.log"
+fi
+# The zip of the Windows build comes from CPack's archive generator too: the same files packed
+# twice into a zip must also be the same bytes.
+if (cd "$build" && cpack -G ZIP -B "$work/zip1" >>"$work/build.log" 2>&1 && sleep 1 &&
+    cpack -G ZIP -B "$work/zip2" >>"$work/build.log" 2>&1); then
+  check "CPack's zip of the same files twice is byte for byte the same" \
+    cmp "$(ls "$work"/zip1/*.zip)" "$(ls "$work"/zip2/*.zip)"
+else
+  fail "CPack's zip"; show_log "$work/build.log"
+fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
 check "package name, version $version and architecture" \
   test "$(field Package) $(field Version) $(field Architecture)" = "compattatore $version $(dpkg --print-architecture)"
 check "package depends on the C and C++ runtimes it was linked with" \
   bash -c "dpkg-deb -f '$deb' Depends | grep -q 'libc6' && dpkg-deb -f '$deb' Depends | grep -q 'libstdc++6'"
+# The changelog is the one Debian reads the package's history from; its newest entry must be
+# this version, signed by the package's maintainer.
+changelog=$root/packaging/debian/changelog
+check "the changelog's newest entry is version $version" \
+  test "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version"
+check "the changelog is signed by the package's maintainer" \
+  test "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" = "$(field Maintainer)"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' >"$work/contents"
-for f in usr/bin/compattatore usr/share/doc/compattatore/README.md \
-         usr/share/doc/compattatore/authors.md \
+doc=usr/share/doc/compattatore
+for f in usr/bin/compattatore usr/share/man/man1/compattatore.1.gz \
+         $doc/README.md $doc/copyright $doc/changelog.gz \
+         $doc/docs/authors.md $doc/docs/editors.md $doc/docs/format.md \
          usr/share/bash-completion/completions/compattatore \
          usr/share/zsh/vendor-completions/_compattatore; do
   check "package holds /$f" grep -qx "$f" "$work/contents"
 done
 echo "   package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+# lintian: no error, no warning, no pedantic tag; its informational tags are shown, not
+# counted.
+lintian --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1
+lintian_status=$?
+sed -n 's/^I: /   lintian note: /p' "$work/lintian.log"
+check "lintian --pedantic: no error, warning or pedantic tag" \
+  bash -c "[ $lintian_status -eq 0 ] && ! grep -E '^[EWP]: ' '$work/lintian.log'"
+
+# --- the manual page and the documents, as the package holds them --------------------------------
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+page=$unpacked/usr/share/man/man1/compattatore.1.gz
+MANWIDTH=100 man --warnings -l "$page" >"$work/man.txt" 2>"$work/man-warnings.txt"
+check "man renders the manual page without a warning" \
+  bash -c "[ -s '$work/man.txt' ] && [ ! -s '$work/man-warnings.txt' ]"
+check "the manual page names the program and its version" \
+  bash -c "grep -q '^ *compattatore - ' '$work/man.txt' && grep -q 'compattatore $version' '$work/man.txt'"
+# Every command the program's own help lists is an entry of the page.
+commands=$("$unpacked/usr/bin/compattatore" --help | awk '/^Subcommands:/ { s = 1; next } s && /^  [a-z]/ { print $1 }')
+check "the program's help lists its commands" test -n "$commands"
+for c in $commands; do
+  check "the manual page lists the command $c" grep -qE "^ {7}$c( |\$)" "$work/man.txt"
+done
+check "every relative link in the installed documents resolves to an installed file" \
+  tools/doc-links-check.sh "$unpacked/$doc"
+# The link check itself finds a link to a document that is not there.
+mkdir -p "$work/broken-link"
+printf '[the format](docs/format.md)\n' >"$work/broken-link/README.md"
+check "the link check finds a broken link" bash -c "! tools/doc-links-check.sh '$work/broken-link'"
 
 # --- installing --------------------------------------------------------------------------------
 if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
@@ -92,6 +168,41 @@ fi
 program=$prefix/usr/bin/compattatore
 
 check "installed program prints its version" test "$("$program" --version)" = "compattatore $version"
+
+# --- the installed program's default run where it stands -----------------------------------------
+# From /usr/bin the default run would write its six files there (root may): it refuses, with one
+# line, status 3, and nothing written, whoever runs it and from wherever.
+refusal() {
+  local who=$1; shift
+  local cwd=$work/cwd-$who
+  mkdir -m 777 "$cwd"
+  local before after status
+  before=$(ls -A /usr/bin | sha256sum)
+  (cd "$cwd" && "$@" /usr/bin/compattatore >"$work/refusal.out" 2>"$work/refusal.err")
+  status=$?
+  after=$(ls -A /usr/bin | sha256sum)
+  echo "   as $who: status $status, stderr: $(cat "$work/refusal.err")"
+  check "as $who from /usr/bin: status 3" test "$status" -eq 3
+  check "as $who from /usr/bin: one line on stderr saying to copy the program, nothing on stdout" \
+    bash -c "[ \$(wc -l <'$work/refusal.err') -eq 1 ] && [ ! -s '$work/refusal.out' ] &&
+             grep -q '^compattatore: /usr/bin holds .*copy the program.* give .* a folder' '$work/refusal.err'"
+  check "as $who from /usr/bin: /usr/bin and the working folder are left as they were" \
+    bash -c "[ '$before' = '$after' ] && [ -z \"\$(ls -A '$cwd')\" ]"
+}
+if [ -n "$installed_by_apt" ]; then
+  chmod 755 "$work"
+  refusal root
+  refusal nobody setpriv --reuid=nobody --regid=nogroup --clear-groups
+  # Some systems' dpkg leaves manual pages out (path-exclude), as slim containers do.
+  if [ -e /usr/share/man/man1/compattatore.1.gz ]; then
+    check "man compattatore finds the installed page" \
+      test "$(man -w compattatore)" = /usr/share/man/man1/compattatore.1.gz
+  else
+    echo "SKIP man compattatore: this system's dpkg does not install manual pages"
+  fi
+else
+  echo "SKIP the default run from /usr/bin: the package is installed only with CI=true as root"
+fi
 
 # --- the default scenario from a copy of the installed program -----------------------------------
 outputs=(Torino_Piacenza_2063_note.txt Torino_Piacenza_2063_rallentamenti.txt

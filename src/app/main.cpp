@@ -1,9 +1,11 @@
 // compattatore: with no arguments, compiles the fixed scenario and writes its files beside the
 // executable; with arguments (console builds: every system's, and compattatore.com on Windows),
-// runs one of the author's commands.
+// runs one of the author's commands. Installed in a system program folder (/usr/bin), the
+// default run refuses rather than write there.
 
 #include <csignal>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -48,7 +50,17 @@ int main(int argc, char** argv) {
     }
 #endif
     try {
-        Form1 form(application_path(argv[0]), platform);
+        const std::filesystem::path folder = application_path(argv[0]);
+#ifndef _WIN32
+        if (is_system_program_folder(folder)) {
+            platform.fail(folder.string() +
+                              " holds the system's programs, not a run's files: copy the program "
+                              "to a folder of your own and run it there, or give the author's "
+                              "commands a folder (compattatore sources --all -o FOLDER)",
+                          exit_status::file_failure);
+        }
+#endif
+        Form1 form(folder, platform);
         form.Form_Load();
     } catch (const file_error& e) {
         platform.fail(e.what(), exit_status::file_failure);

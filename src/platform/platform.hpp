@@ -27,4 +27,9 @@ class window_platform {
 // The directory that holds the running executable: every file of the run lives there.
 std::filesystem::path application_path(const char* argv0);
 
+// Whether folder is one of the folders a package manager installs programs into (/usr/bin and
+// its kind), however it is spelled or reached (a symbolic link, a merged /bin). The default run
+// writes nothing there: as root it could, and its files would belong to no package.
+bool is_system_program_folder(const std::filesystem::path& folder);
+
 }  // namespace compattatore
