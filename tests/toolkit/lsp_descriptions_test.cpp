@@ -222,9 +222,10 @@ const refusal_case refusal_cases[] = {
     {"text_over_the_document_limit",
      [](lsp_session& s, const std::string& uri) { s.change(uri, std::string(5000, ' '), 2); },
      "the text has 5000 bytes, over the limit of 4096"},
+    // A text within the document limit whose JSON is not: each control character takes six bytes.
     {"message_over_the_size_limit",
-     [](lsp_session& s, const std::string& uri) { s.change(uri, std::string(20000, ' '), 2); },
-     "over the limit of 16384"},
+     [](lsp_session& s, const std::string& uri) { s.change(uri, std::string(3000, '\x01'), 2); },
+     "a message of 18"},
     {"message_nested_too_deep",
      [](lsp_session& s, const std::string& uri) {
          json deep = json::array();
