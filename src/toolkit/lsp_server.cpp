@@ -65,8 +65,9 @@ void language_server::handle_too_large(const std::string& prefix, const std::str
 void language_server::refuse_message(const message_outline& o, const std::string& problem,
                                      int code) {
     log((o.method.empty() ? "a message" : o.method) + ": " + problem);
-    if (initialized_ && !shut_down_ && !o.uri.empty() &&
-        (o.method == "textDocument/didOpen" || o.method == "textDocument/didChange")) {
+    const bool opens = o.method == "textDocument/didOpen";
+    const bool changes = o.method == "textDocument/didChange" && documents_.find(o.uri) != nullptr;
+    if (initialized_ && !shut_down_ && !o.uri.empty() && (opens || changes)) {
         refuse(o.uri, "the editor's text is not checked: its message is " + problem);
     }
     if (o.id) return write_message(out_, error_response(*o.id, code, problem));
