@@ -124,6 +124,11 @@ std::string decode_path(std::string_view encoded, std::string& refused) {
     std::string path;
     for (std::size_t i = 0; i < encoded.size(); ++i) {
         char c = encoded[i];
+        if (c == '\\') {
+            // Not a URI's character: a separator on Windows, part of a name elsewhere.
+            refused = "a backslash";
+            return "";
+        }
         if (c == '%') {
             const int hi = i + 2 < encoded.size() ? hex_digit(encoded[i + 1]) : -1;
             const int lo = hi >= 0 ? hex_digit(encoded[i + 2]) : -1;

@@ -676,6 +676,7 @@ const uri_case uri_cases[] = {
     {"file:///tmp/credentials.txt%00_1-.txt", posix, nullptr, "NUL"},
     {"file:///tmp/a%2f..%2fb_1-.txt", posix, nullptr, "encoded path separator"},
     {"file:///tmp/a%5Cb_1-.txt", windows, nullptr, "encoded path separator"},
+    {"file:///tmp/a\\b_1-.txt", posix, nullptr, "a backslash"},
     {"file://host/x_1-.txt", posix, nullptr, "another machine ('host')"},
     {"file:///tmp/%zz", posix, nullptr, "two hexadecimal digits"},
     {"file:///tmp/x%4", posix, nullptr, "two hexadecimal digits"},
