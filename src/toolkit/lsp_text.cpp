@@ -180,6 +180,11 @@ file_uri parse_file_uri(std::string_view uri, path_style style) {
         r.refused = "its path is not absolute";
         return r;
     }
+    if (rest.starts_with("//")) {
+        // "file:////server/share": another machine's share, as Windows reads the path.
+        r.refused = "its path starts with '//', another machine's share";
+        return r;
+    }
     std::string path = decode_path(rest, r.refused);
     if (!r.refused.empty()) return r;
     if (style == path_style::windows && drive_path(path)) path.erase(0, 1);

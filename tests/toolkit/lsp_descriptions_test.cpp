@@ -678,6 +678,7 @@ const uri_case uri_cases[] = {
     {"file:///tmp/a%5Cb_1-.txt", windows, nullptr, "encoded path separator"},
     {"file:///tmp/a\\b_1-.txt", posix, nullptr, "a backslash"},
     {"file://host/x_1-.txt", posix, nullptr, "another machine ('host')"},
+    {"file:////server/share/x_1-.txt", windows, nullptr, "another machine's share"},
     {"file:///tmp/%zz", posix, nullptr, "two hexadecimal digits"},
     {"file:///tmp/x%4", posix, nullptr, "two hexadecimal digits"},
     {"file:x_1-.txt", posix, nullptr, "not absolute"},
