@@ -57,8 +57,9 @@ inline constexpr path_style native_paths = path_style::posix;
 
 // What a URI names on this machine. A file: URI names a local file only with an empty or
 // "localhost" authority and a path that decodes to no NUL and no separator other than the
-// path's own slashes (no backslash, encoded or not); the query and fragment are no part of the path. Any other file: URI is
-// refused (with the reason), so no file is read for it; other schemes (untitled:) name no file.
+// path's own slashes (no backslash, encoded or not); the query and fragment are no part of the
+// path. Any other file: URI is refused (with the reason), so no file is read for it; other schemes
+// (untitled:) name no file.
 struct file_uri {
     std::optional<std::filesystem::path> path;
     std::string refused;  // empty unless a file: URI was refused
