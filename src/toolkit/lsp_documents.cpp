@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "ground/code_page_850.hpp"
-#include "ground/files.hpp"
 #include "ground/keyword_match.hpp"
 #include "ground/kilometres.hpp"
 #include "toolkit/check_author.hpp"
@@ -58,14 +57,27 @@ description_kind guess_kind(const std::optional<fs::path>& path, std::string_vie
     return description_kind::line;
 }
 
-open_document& document_store::open(std::string uri, std::string text, std::int64_t version) {
+open_document& document_store::open(std::string uri, std::string text,
+                                    std::optional<std::int64_t> version) {
     open_document d;
-    d.path = uri_path(uri);
+    const file_uri where = parse_file_uri(uri);
+    d.path = where.path;
+    d.uri_refused = where.refused;
     d.kind = guess_kind(d.path, text);
     d.uri = uri;
     d.text = std::move(text);
     d.version = version;
     return documents_[std::move(uri)] = std::move(d);
+}
+
+open_document& document_store::refuse(const std::string& uri, std::string reason) {
+    open_document* d = find(uri);
+    if (d == nullptr) d = &open(uri, "", std::nullopt);
+    d->text.clear();
+    d->text.shrink_to_fit();
+    d->stations = nullptr;
+    d->refused = std::move(reason);
+    return *d;
 }
 
 open_document* document_store::find(const std::string& uri) {
@@ -79,6 +91,8 @@ namespace {
 struct side {
     open_document* doc = nullptr;
     std::optional<fs::path> path;
+    std::optional<std::string> bytes;  // a file's, once read
+    std::string problem;               // why the file at path could not be read
 };
 
 struct description_pair {
@@ -98,39 +112,36 @@ open_document* open_partner(std::map<std::string, open_document>& docs, const op
         d.kind == description_kind::line ? description_kind::train : description_kind::line;
     open_document* any = nullptr;
     for (auto& [uri, o] : docs) {
-        if (o.kind != want || !same_folder(o, d)) continue;
+        if (o.kind != want || !o.refused.empty() || !same_folder(o, d)) continue;
         if (!line.empty() && line_name_of(*o.path, want) == line) return &o;
         if (any == nullptr) any = &o;
     }
     return any;
 }
 
-// A partner on disk: the file named for the line, trains sorted by name.
-std::optional<fs::path> disk_partner(const open_document& d, const std::string& line) {
+// A partner on disk: the file named for the line, trains sorted by name. Whatever stands at the
+// name is taken: reading it tells a file from a FIFO or a folder.
+std::optional<fs::path> disk_partner(const open_document& d, const std::string& line,
+                                     folder_listing& listing) {
     if (!d.path || line.empty()) return std::nullopt;
     const fs::path folder = d.path->parent_path();
-    std::error_code ec;
-    if (d.kind == description_kind::train) {
-        const fs::path p = folder / (line + std::string(line_suffix));
-        if (fs::is_regular_file(p, ec)) return p;
-        return std::nullopt;
-    }
-    std::vector<fs::path> trains;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path p = it->path();
-        if (line_name_of(p, description_kind::train) == line && it->is_regular_file(ec)) {
-            trains.push_back(p);
+    if (d.kind == description_kind::train) return folder / (line + std::string(line_suffix));
+    const std::string* first = nullptr;
+    for (const std::string& name : listing.train_names(folder)) {
+        if (line_name_of(name, description_kind::train) == line && (!first || name < *first)) {
+            first = &name;
         }
     }
-    if (trains.empty()) return std::nullopt;
-    return *std::ranges::min_element(trains);
+    if (first == nullptr) return std::nullopt;
+    return folder / *first;
 }
 
 }  // namespace
 
 namespace {
 
-description_pair pair_for(std::map<std::string, open_document>& docs, open_document& d) {
+description_pair pair_for(std::map<std::string, open_document>& docs, open_document& d,
+                          folder_listing& listing) {
     description_pair p;
     p.of(d.kind).doc = &d;
     p.of(d.kind).path = d.path;
@@ -141,19 +152,26 @@ description_pair pair_for(std::map<std::string, open_document>& docs, open_docum
         other.doc = o;
         other.path = o->path;
     } else {
-        other.path = disk_partner(d, line);
+        other.path = disk_partner(d, line, listing);
     }
     return p;
+}
+
+// Reads a partner from disk, once per check; a name with nothing standing there is no partner.
+void load(side& s, std::size_t limit) {
+    if (s.doc != nullptr || !s.path) return;
+    disk_text t = read_partner(*s.path, limit);
+    if (!t.bytes && t.problem.empty()) s.path.reset();
+    s.bytes = std::move(t.bytes);
+    s.problem = std::move(t.problem);
 }
 
 // The editor's text as it is, a file on disk turned from code page 850 into the same UTF-8, so
 // the check reads both alike.
 std::optional<std::string> text_of(const side& s) {
     if (s.doc != nullptr) return s.doc->text;
-    if (!s.path) return std::nullopt;
-    const std::optional<std::string> bytes = read_file(*s.path);
-    if (!bytes) return std::nullopt;
-    return cp850_to_utf8(*bytes);
+    if (!s.bytes) return std::nullopt;
+    return cp850_to_utf8(*s.bytes);
 }
 
 }  // namespace
@@ -245,6 +263,21 @@ json related_of(check_context& c, const diagnostic& d) {
     return related;
 }
 
+// The words for a partner that is not there, or not readable, in place of the compile's result
+// (101 for the line, the generic 25 for the train); empty for every other problem.
+std::string absent_partner(const description_pair& pair, const diagnostic& d) {
+    const bool line = d.where.file == description_kind::line;
+    const side& s = line ? pair.line : pair.train;
+    if (s.doc != nullptr || s.bytes || d.code != (line ? 101 : 25)) return "";
+    const std::string what = line ? "line description" : "train description";
+    const std::string code = " [R" + std::to_string(d.code) + "]";
+    if (!s.problem.empty()) return "the " + what + " cannot be read: " + s.problem + code;
+    if (line) return "";  // the compile's own words say it
+    return "train description file missing" + code +
+           "\nhelp: a train description <line>_<train>-.txt beside the line description is "
+           "checked with it";
+}
+
 void add_diagnostic(check_context& c, const diagnostic& d, const station_table_t& table) {
     std::string prefix;
     open_document* doc = c.shown_in(d.where.file, prefix);
@@ -257,6 +290,9 @@ void add_diagnostic(check_context& c, const diagnostic& d, const station_table_t
         {"source", "compattatore"},
         {"message", prefix + message_of(d, table)},
     };
+    if (std::string absent = absent_partner(c.pair, d); !absent.empty()) {
+        j["message"] = prefix + absent;
+    }
     if (d.code != 0) {
         std::string code = "R";  // appended, not added: GCC 12 warns falsely on "R" + string
         code += std::to_string(d.code);
@@ -274,7 +310,19 @@ std::string name_or(const std::optional<fs::path>& p, description_kind k, std::s
     return n.empty() ? fallback : n;
 }
 
-void check_pair(description_pair& pair, std::map<std::string, json>& out, position_encoding e) {
+json note_at_start(int severity, const std::string& code, const std::string& message) {
+    const json start = position_json(0, 0);
+    return {{"range", {{"start", start}, {"end", start}}},
+            {"severity", severity},
+            {"source", "compattatore"},
+            {"code", code},
+            {"message", message}};
+}
+
+void check_pair(description_pair& pair, std::map<std::string, json>& out, position_encoding e,
+                std::size_t limit) {
+    load(pair.line, limit);
+    load(pair.train, limit);
     author_sources sources;
     sources.line_text = text_of(pair.line);
     sources.train_text = text_of(pair.train);
@@ -289,6 +337,12 @@ void check_pair(description_pair& pair, std::map<std::string, json>& out, positi
         if (s->doc == nullptr) continue;
         out[s->doc->uri] = json::array();
         s->doc->stations = table;
+        if (!s->doc->uri_refused.empty()) {
+            out[s->doc->uri].push_back(
+                note_at_start(2, "uri-refused",
+                              "no description beside this one is read: its URI is refused: " +
+                                  s->doc->uri_refused));
+        }
     }
     for (const diagnostic& d : r.diagnostics) add_diagnostic(c, d, *table);
 }
@@ -300,20 +354,24 @@ std::map<std::string, json> document_store::check_around(const std::string& uri,
     std::map<std::string, json> out;
     open_document* d = find(uri);
     if (d == nullptr) return out;
+    if (!d->refused.empty()) {
+        out[uri] = json::array({note_at_start(1, "not-checked", d->refused)});
+        return out;
+    }
     // A line description is checked with every open train description paired with it.
     bool checked = false;
     if (d->kind == description_kind::line) {
         for (auto& [u, o] : documents_) {
-            if (o.kind != description_kind::train) continue;
-            description_pair p = pair_for(documents_, o);
+            if (o.kind != description_kind::train || !o.refused.empty()) continue;
+            description_pair p = pair_for(documents_, o, listing_);
             if (p.line.doc != d) continue;
-            check_pair(p, out, e);
+            check_pair(p, out, e, limit_);
             checked = true;
         }
     }
     if (!checked) {
-        description_pair p = pair_for(documents_, *d);
-        check_pair(p, out, e);
+        description_pair p = pair_for(documents_, *d, listing_);
+        check_pair(p, out, e, limit_);
     }
     return out;
 }

@@ -1,7 +1,9 @@
 #include "toolkit/lsp_protocol.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -79,19 +81,123 @@ read_result message_reader::next() {
         if (!length) problem = "a Content-Length that is not a number";
     }
     if (!length) {
-        return {read_status::malformed, "",
+        return {read_status::malformed, "", 0,
                 problem.empty() ? "a header block without Content-Length" : problem};
     }
     if (*length > limits_.body) {
-        in_.ignore(static_cast<std::streamsize>(*length));
-        return {read_status::too_large, "",
-                "a message of " + std::to_string(*length) + " bytes, over the limit of " +
-                    std::to_string(limits_.body)};
+        read_result r{read_status::too_large,
+                      std::string(std::min(*length, limits_.kept_prefix), '\0'), *length,
+                      "a message of " + std::to_string(*length) + " bytes, over the limit of " +
+                          std::to_string(limits_.body)};
+        in_.read(r.body.data(), static_cast<std::streamsize>(r.body.size()));
+        if (static_cast<std::size_t>(in_.gcount()) != r.body.size()) return {};
+        in_.ignore(static_cast<std::streamsize>(*length - r.body.size()));
+        return r;
     }
-    read_result r{read_status::message, std::string(*length, '\0'), problem};
+    read_result r{read_status::message, std::string(*length, '\0'), 0, problem};
     in_.read(r.body.data(), static_cast<std::streamsize>(*length));
     if (static_cast<std::size_t>(in_.gcount()) != *length) return {};
     return r;
+}
+
+namespace {
+
+using nlohmann::json;
+
+// Walks a body's JSON as the parser meets it, keeping only depth, a count and the few fields
+// that outline_message reports. Containers nested past the first levels are only counted.
+class outline_walker {
+  public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    explicit outline_walker(message_outline& o) : out_(o) {}
+    bool null() { return scalar(nullptr); }
+    bool boolean(bool v) { return scalar(v); }
+    bool number_integer(number_integer_t v) { return scalar(v); }
+    bool number_unsigned(number_unsigned_t v) { return scalar(v); }
+    bool number_float(number_float_t v, const string_t&) { return scalar(v); }
+    bool binary(binary_t&) { return scalar(nullptr); }
+    bool string(string_t& v) {
+        if (at({"method"})) out_.method = v;
+        if (at({"params", "textDocument", "uri"})) out_.uri = v;
+        return scalar(v);
+    }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t& k) {
+        if (depth_ <= kept_levels) keys_[depth_ - 1] = k;
+        if (depth_ == 1 && k == "id") out_.has_id = true;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error_ = e.what();
+        return false;
+    }
+    std::size_t deepest() const { return deepest_; }
+    std::size_t values() const { return values_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    static constexpr std::size_t kept_levels = 3;
+    // Whether the value now met is the member at this path of object keys from the top.
+    bool at(std::initializer_list<std::string_view> path) const {
+        if (depth_ != path.size()) return false;
+        std::size_t i = 0;
+        for (const std::string_view k : path) {
+            if (!objects_[i] || keys_[i] != k) return false;
+            ++i;
+        }
+        return true;
+    }
+    bool scalar(json v) {
+        ++values_;
+        if (at({"id"}) && (v.is_number_integer() || v.is_string() || v.is_null())) out_.id = v;
+        return true;
+    }
+    bool open(bool object) {
+        ++values_;
+        ++depth_;
+        deepest_ = std::max(deepest_, depth_);
+        if (depth_ <= kept_levels) objects_[depth_ - 1] = object;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    message_outline& out_;
+    std::size_t depth_ = 0, deepest_ = 0, values_ = 0;
+    std::array<bool, kept_levels> objects_{};
+    std::array<std::string, kept_levels> keys_;
+    std::string error_;
+};
+
+}  // namespace
+
+message_outline outline_message(std::string_view body, const read_limits& limits) {
+    message_outline o;
+    outline_walker walker(o);
+    o.whole = json::sax_parse(body, &walker);
+    if (!o.whole) {
+        o.problem = "not JSON: " + walker.error();
+        o.code = error_code::parse_error;
+    } else if (walker.deepest() > limits.depth) {
+        o.problem = "JSON nested " + std::to_string(walker.deepest()) +
+                    " deep, over the limit of " + std::to_string(limits.depth);
+        o.code = error_code::invalid_request;
+    } else if (walker.values() > limits.values) {
+        o.problem = "JSON of " + std::to_string(walker.values()) + " values, over the limit of " +
+                    std::to_string(limits.values);
+        o.code = error_code::invalid_request;
+    }
+    return o;
 }
 
 void write_message(std::ostream& out, const nlohmann::json& message) {

@@ -42,15 +42,39 @@ void language_server::log(const std::string& line) {
 }
 
 void language_server::handle(const std::string& body) {
+    const message_outline o = outline_message(body, limits_.messages);
+    if (!o.problem.empty()) return refuse_message(o, o.problem, o.code);
     json message;
     try {
         message = json::parse(body);
-    } catch (const json::parse_error& e) {
-        log(std::string("a message that is not JSON: ") + e.what());
-        write_message(out_, error_response(nullptr, error_code::parse_error, "not JSON"));
-        return;
+    } catch (const json::exception& e) {
+        return refuse_message(o, std::string("not JSON: ") + e.what(), error_code::parse_error);
     }
     dispatch(message);
+}
+
+void language_server::handle_too_large(const std::string& prefix, const std::string& problem) {
+    message_outline o = outline_message(prefix, limits_.messages);
+    o.whole = true;  // what is not kept is not read: only an id already seen gets a reply
+    refuse_message(o, problem, error_code::invalid_request);
+}
+
+// A message that is not handled: the sender of a request learns why (with the request's id when
+// it could be read, null when it could not), a document the message would have changed is kept
+// open with the reason as its one diagnostic, and the log has a line.
+void language_server::refuse_message(const message_outline& o, const std::string& problem,
+                                     int code) {
+    log((o.method.empty() ? "a message" : o.method) + ": " + problem);
+    const bool opens = o.method == "textDocument/didOpen";
+    const bool changes = o.method == "textDocument/didChange" && documents_.find(o.uri) != nullptr;
+    if (initialized_ && !shut_down_ && !o.uri.empty() && (opens || changes)) {
+        refuse(o.uri, "the editor's text is not checked: its message is " + problem);
+    }
+    if (o.id) return write_message(out_, error_response(*o.id, code, problem));
+    // A notification wants no reply; anything that may have been a request gets one.
+    if (o.has_id || !o.whole || o.method.empty()) {
+        write_message(out_, error_response(nullptr, code, problem));
+    }
 }
 
 void language_server::dispatch(const json& m) {
@@ -96,11 +120,16 @@ json language_server::request(const std::string& method, const json& params) {
         const open_document& d = document(params);
         const json& p = params.at("position");
         const std::size_t line = index_param(p, "line"), character = index_param(p, "character");
-        return method == "textDocument/hover" ? hover_at(d, line, character, encoding_)
-                                              : completion_at(d, line, character, encoding_);
+        const bool hover = method == "textDocument/hover";
+        // A document whose text was refused has nothing to show; its diagnostic says why.
+        if (!d.refused.empty()) return hover ? json(nullptr) : json::array();
+        return hover ? hover_at(d, line, character, encoding_)
+                     : completion_at(d, line, character, encoding_);
     }
-    if (method == "textDocument/documentSymbol")
-        return document_symbols(document(params), encoding_);
+    if (method == "textDocument/documentSymbol") {
+        const open_document& d = document(params);
+        return d.refused.empty() ? document_symbols(d, encoding_) : json::array();
+    }
     throw request_error{error_code::method_not_found, "no method " + method};
 }
 
@@ -116,7 +145,7 @@ json language_server::initialize(const json& params) {
         {"documentSymbolProvider", true},
     };
     return {{"capabilities", capabilities},
-            {"serverInfo", {{"name", "compattatore"}, {"version", "0.1"}}}};
+            {"serverInfo", {{"name", "compattatore"}, {"version", COMPATTATORE_VERSION}}}};
 }
 
 void language_server::notify(const std::string& method, const json& params) {
@@ -131,57 +160,101 @@ void language_server::notify(const std::string& method, const json& params) {
     // Everything else (initialized, didSave, $/cancelRequest, ...) needs nothing from us.
 }
 
-bool language_server::too_large(const std::string& uri, const std::string& text) {
-    if (text.size() <= limits_.document) return false;
-    documents_.close(uri);
-    const std::string what = uri + " has " + std::to_string(text.size()) +
-                             " bytes, over the limit of " + std::to_string(limits_.document) +
-                             ": it is not checked";
-    log(what);
-    write_message(out_, notification("window/showMessage", {{"type", 1}, {"message", what}}));
-    return true;
+namespace {
+
+// The version of a text, when the editor gave one as the protocol has it: an integer.
+std::optional<std::int64_t> version_of(const json& text_document) {
+    const auto v = text_document.find("version");
+    if (v == text_document.end() || !v->is_number_integer()) return std::nullopt;
+    return v->get<std::int64_t>();
+}
+
+}  // namespace
+
+void language_server::refuse(const std::string& uri, const std::string& reason) {
+    const open_document* before = documents_.find(uri);
+    const bool newly = before == nullptr || before->refused.empty();
+    open_document& d = documents_.refuse(uri, reason);
+    log(uri + ": " + reason);
+    if (newly) {
+        write_message(out_, notification("window/showMessage",
+                                         {{"type", 1}, {"message", uri + ": " + reason}}));
+    }
+    publish(uri);
+    recheck_partners(d.kind, d.path);
+}
+
+void language_server::take_text(const std::string& uri, const json& text,
+                                std::optional<std::int64_t> version) {
+    if (!text.is_string()) return refuse(uri, "the editor sent a text that is not a string");
+    const std::string& t = text.get_ref<const std::string&>();
+    if (t.size() > limits_.document) {
+        return refuse(uri, "the text has " + std::to_string(t.size()) +
+                               " bytes, over the limit of " + std::to_string(limits_.document) +
+                               ": it is not checked");
+    }
+    open_document* d = documents_.find(uri);
+    const bool was_refused = d != nullptr && !d->refused.empty();
+    if (d == nullptr) {
+        d = &documents_.open(uri, t, version);
+    } else {
+        d->text = t;
+        d->version = version;
+        d->refused.clear();
+        if (was_refused) d->kind = guess_kind(d->path, d->text);
+    }
+    publish(uri);
 }
 
 void language_server::did_open(const json& params) {
     const json& td = params.at("textDocument");
     const std::string uri = td.at("uri").get<std::string>();
-    std::string text = td.at("text").get<std::string>();
-    if (too_large(uri, text)) return;
-    documents_.open(uri, std::move(text), td.value("version", std::int64_t{0}));
-    publish(uri);
+    documents_.close(uri);  // an open again starts afresh
+    take_text(uri, td.contains("text") ? td["text"] : json(nullptr), version_of(td));
 }
 
 void language_server::did_change(const json& params) {
     const json& td = params.at("textDocument");
     const std::string uri = td.at("uri").get<std::string>();
-    open_document* d = documents_.find(uri);
-    if (d == nullptr) throw request_error{0, "a change to " + uri + ", which is not open"};
+    if (documents_.find(uri) == nullptr) {
+        throw request_error{0, "a change to " + uri + ", which is not open"};
+    }
+    if (td.contains("version") && !td["version"].is_number_integer()) {
+        log(uri +
+            ": a version that is not an integer; the text is taken, its diagnostics go "
+            "without a version");
+    }
     const json& changes = params.at("contentChanges");
     if (!changes.is_array() || changes.empty()) return;
     // Full-text sync: the last change holds the whole text.
     const json& last = changes.back();
-    if (last.contains("range")) throw request_error{0, "a change by range; only whole texts"};
-    std::string text = last.at("text").get<std::string>();
-    if (too_large(uri, text)) return;
-    d->text = std::move(text);
-    d->version = td.value("version", d->version);
-    publish(uri);
+    if (!last.is_object() || last.contains("range")) {
+        return refuse(uri, "a change by range; the server takes whole texts only");
+    }
+    take_text(uri, last.contains("text") ? last["text"] : json(nullptr), version_of(td));
 }
 
 void language_server::did_close(const json& params) {
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const open_document* d = documents_.find(uri);
     if (d == nullptr) return;
-    const std::optional<std::filesystem::path> folder =
-        d->path ? std::optional(d->path->parent_path()) : std::nullopt;
+    const std::optional<std::filesystem::path> path = d->path;
     const description_kind kind = d->kind;
     documents_.close(uri);
     write_message(out_, notification("textDocument/publishDiagnostics",
                                      {{"uri", uri}, {"diagnostics", json::array()}}));
-    // Its partners now read the file on disk instead of the editor's text.
+    recheck_partners(kind, path);
+}
+
+// The open descriptions of the other kind beside one that closed or was refused: they now read
+// the file on disk instead of the editor's text.
+void language_server::recheck_partners(description_kind kind,
+                                       const std::optional<std::filesystem::path>& path) {
+    if (!path) return;
+    const std::filesystem::path folder = path->parent_path();
     std::vector<std::string> partners;
     for (const auto& [u, o] : documents_.all()) {
-        if (o.kind != kind && folder && o.path && o.path->parent_path() == *folder) {
+        if (o.kind != kind && o.refused.empty() && o.path && o.path->parent_path() == folder) {
             partners.push_back(u);
         }
     }
@@ -191,7 +264,8 @@ void language_server::did_close(const json& params) {
 void language_server::publish(const std::string& uri) {
     for (auto& [u, diagnostics] : documents_.check_around(uri, encoding_)) {
         json params = {{"uri", u}, {"diagnostics", std::move(diagnostics)}};
-        if (const open_document* d = documents_.find(u)) params["version"] = d->version;
+        const open_document* d = documents_.find(u);
+        if (d != nullptr && d->version) params["version"] = *d->version;
         write_message(out_, notification("textDocument/publishDiagnostics", std::move(params)));
     }
 }
@@ -209,9 +283,14 @@ int serve(std::istream& in, std::ostream& out, std::ostream& log, server_limits 
     while (!server.exited()) {
         read_result r = reader.next();
         if (r.status == read_status::end) break;
-        if (!r.problem.empty()) server.log(r.problem);
-        if (r.status != read_status::message) continue;
+        if (r.status == read_status::malformed) server.log(r.problem);
+        if (r.status == read_status::malformed) continue;
         try {
+            if (r.status == read_status::too_large) {
+                server.handle_too_large(r.body, r.problem);
+                continue;
+            }
+            if (!r.problem.empty()) server.log(r.problem);
             server.handle(r.body);
         } catch (const std::exception& e) {
             server.log(std::string("a message could not be handled: ") + e.what());

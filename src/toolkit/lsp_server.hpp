@@ -23,9 +23,11 @@ struct server_limits {
 class language_server {
   public:
     language_server(std::ostream& out, std::ostream& log, server_limits limits = {})
-        : out_(out), log_(log), limits_(limits) {}
+        : out_(out), log_(log), limits_(limits), documents_(limits.document) {}
     // One message's body.
     void handle(const std::string& body);
+    // A message over the size limit, of which only the first bytes were kept.
+    void handle_too_large(const std::string& prefix, const std::string& problem);
     void log(const std::string& line);
     bool exited() const { return exited_; }
     // The protocol's status: 0 when exit followed shutdown, 1 otherwise.
@@ -41,7 +43,12 @@ class language_server {
     void did_close(const nlohmann::json& params);
     void publish(const std::string& uri);
     open_document& document(const nlohmann::json& params);
-    bool too_large(const std::string& uri, const std::string& text);
+    // The editor's new text, or why it is refused.
+    void take_text(const std::string& uri, const nlohmann::json& text,
+                   std::optional<std::int64_t> version);
+    void refuse(const std::string& uri, const std::string& reason);
+    void recheck_partners(description_kind kind, const std::optional<std::filesystem::path>& path);
+    void refuse_message(const message_outline& o, const std::string& problem, int code);
 
     std::ostream& out_;
     std::ostream& log_;

@@ -47,8 +47,28 @@ inline std::string_view trim_blanks(std::string_view s) {
 // the columns still match the editor's characters.
 std::string to_code_page(std::string_view utf8);
 
-// file: URIs and paths. nullopt for any other scheme.
-std::optional<std::filesystem::path> uri_path(std::string_view uri);
+// How a URI's path becomes a file's path: on Windows "/C:/x" (or "/c%3A/x") is "C:/x".
+enum class path_style { posix, windows };
+#ifdef _WIN32
+inline constexpr path_style native_paths = path_style::windows;
+#else
+inline constexpr path_style native_paths = path_style::posix;
+#endif
+
+// What a URI names on this machine. A file: URI names a local file only with an empty or
+// "localhost" authority and a path that decodes to no NUL and no separator other than the
+// path's own slashes (no backslash, encoded or not); the query and fragment are no part of the
+// path. Any other file: URI is refused (with the reason), so no file is read for it; other schemes
+// (untitled:) name no file.
+struct file_uri {
+    std::optional<std::filesystem::path> path;
+    std::string refused;  // empty unless a file: URI was refused
+};
+file_uri parse_file_uri(std::string_view uri, path_style style = native_paths);
+inline std::optional<std::filesystem::path> uri_path(std::string_view uri,
+                                                     path_style style = native_paths) {
+    return parse_file_uri(uri, style).path;
+}
 std::string path_uri(const std::filesystem::path& path);
 
 }  // namespace compattatore::lsp

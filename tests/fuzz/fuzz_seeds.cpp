@@ -85,5 +85,9 @@ int main(int argc, char** argv) {
     put_binary_seeds(root / "binary");
     for (const auto& [name, session] : fuzzing::lsp_seed_sessions())
         put(root / "lsp", name, session);
+    // URIs as editors write them, on Linux and on Windows.
+    put(root / "lsp_uri", "posix", "file:///home/autore/linee/Citt%C3%A0_1-.txt");
+    put(root / "lsp_uri", "windows", "file:///z%3A/giochi/Torino_Piacenza_linea.txt");
+    put(root / "lsp_uri", "localhost", "file://localhost/tmp/A_linea.txt?x#y");
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "compiler/description_fixture.hpp"
 #include "toolkit/lsp_protocol.hpp"
 #include "toolkit/lsp_server.hpp"
+#include "toolkit/lsp_text.hpp"
 
 namespace compattatore::fuzzing {
 
@@ -44,6 +45,26 @@ inline std::string check_lsp_session(std::string_view input) {
         }
     }
     if (replies.peek() != std::char_traits<char>::eof()) return "bytes after the last reply";
+    return "";
+}
+
+// One URI read for both kinds of system. Empty when every invariant held: a path comes back
+// only without NUL, absolute, and naming the same file when written back as a URI; a refused URI
+// gives no path.
+inline std::string check_lsp_uri(std::string_view uri) {
+    for (const lsp::path_style style : {lsp::path_style::posix, lsp::path_style::windows}) {
+        const lsp::file_uri r = lsp::parse_file_uri(uri, style);
+        if (!r.refused.empty() && r.path) return "a refused URI with a path";
+        if (!r.path) continue;
+        const std::string p = r.path->generic_string();
+        if (p.find('\0') != std::string::npos) return "a NUL in the path";
+        const bool drive = style == lsp::path_style::windows && p.size() >= 2 && p[1] == ':';
+        if (!p.starts_with('/') && !drive) return "a relative path: " + p;
+        const lsp::file_uri again = lsp::parse_file_uri(lsp::path_uri(*r.path), style);
+        if (!again.path || again.path->generic_string() != p) {
+            return "a path that does not come back from its URI: " + p;
+        }
+    }
     return "";
 }
 

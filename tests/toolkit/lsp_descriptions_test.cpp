@@ -3,7 +3,9 @@
 // completion and outline from the record table.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 
@@ -203,23 +205,233 @@ TEST(lsp_problems, characters_outside_the_code_page_are_marked_in_editor_columns
                                        std::to_string(column + 6) + what});
 }
 
-TEST(lsp_problems, a_document_over_the_limit_is_refused_with_a_message) {
+// Changes the server cannot take. Each keeps the document open: its old diagnostics give way to
+// one saying why, hover has nothing to show (no error), and the next good change is checked.
+struct refusal_case {
+    const char* name;
+    std::function<void(lsp_session&, const std::string& uri)> refused;
+    const char* reason;
+};
+
+json change_with(const std::string& uri, json change) {
+    return {{"textDocument", {{"uri", uri}, {"version", 2}}},
+            {"contentChanges", json::array({std::move(change)})}};
+}
+
+const refusal_case refusal_cases[] = {
+    {"text_over_the_document_limit",
+     [](lsp_session& s, const std::string& uri) { s.change(uri, std::string(5000, ' '), 2); },
+     "the text has 5000 bytes, over the limit of 4096"},
+    // A text within the document limit whose JSON is not: each control character takes six bytes.
+    {"message_over_the_size_limit",
+     [](lsp_session& s, const std::string& uri) { s.change(uri, std::string(3000, '\x01'), 2); },
+     "a message of 18"},
+    {"message_nested_too_deep",
+     [](lsp_session& s, const std::string& uri) {
+         json deep = json::array();
+         for (int i = 0; i < 100; ++i) deep = json::array({deep});
+         s.notify("textDocument/didChange", change_with(uri, {{"text", ""}, {"x", deep}}));
+     },
+     "nested 105 deep, over the limit of 64"},
+    {"change_by_range",
+     [](lsp_session& s, const std::string& uri) {
+         s.notify("textDocument/didChange",
+                  change_with(uri, {{"range", json::object()}, {"text", "x"}}));
+     },
+     "a change by range"},
+    {"text_not_a_string",
+     [](lsp_session& s, const std::string& uri) {
+         s.notify("textDocument/didChange", change_with(uri, {{"text", 5}}));
+     },
+     "a text that is not a string"},
+    {"opened_again_over_the_limit",
+     [](lsp_session& s, const std::string& uri) {
+         s.notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}});
+         s.open(uri, std::string(5000, ' '), 2);
+     },
+     "the text has 5000 bytes"},
+};
+
+class refusals : public ::testing::TestWithParam<refusal_case> {};
+
+TEST_P(refusals, keep_the_document_open_and_say_why) {
+    description_pair broken;
+    broken.train_records[1] = "velocita,   0x,    30";
+    folder f(broken);
+    lsp_session s;
+    s.limits.document = 4096;
+    s.limits.messages.body = 16384;
+    ASSERT_LT(broken.train_text().size(), 4096u);
+    s.initialize().open(f.train_uri, broken.train_text());
+    const std::vector<std::string> problems =
+        shown_all(lsp_session(s).end().run().diagnostics(f.train_uri));
+    ASSERT_EQ(problems.size(), 1u);
+
+    GetParam().refused(s, f.train_uri);
+    s.at(1, "textDocument/hover", f.train_uri, 9, 24);
+    const auto refused = lsp_session(s).end().run();
+    const json list = refused.diagnostics(f.train_uri);
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    EXPECT_EQ(list[0]["code"], "not-checked");
+    EXPECT_NE(list[0]["message"].get<std::string>().find(GetParam().reason), std::string::npos)
+        << list[0]["message"];
+    EXPECT_TRUE(refused.reply(1).contains("result")) << refused.reply(1).dump();
+    EXPECT_TRUE(refused.reply(1)["result"].is_null());
+    EXPECT_NE(refused.log.find(GetParam().reason), std::string::npos) << refused.log;
+
+    s.change(f.train_uri, broken.train_text(), 3);  // the undo
+    s.at(2, "textDocument/hover", f.train_uri, 9, 24);
+    const auto undone = s.end().run();
+    EXPECT_EQ(shown_all(undone.diagnostics(f.train_uri)), problems);
+    EXPECT_TRUE(undone.reply(2)["result"].is_object()) << undone.reply(2).dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(lsp, refusals, ::testing::ValuesIn(refusal_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(lsp_problems, a_refused_line_description_leaves_its_open_train_to_the_file_on_disk) {
+    description_pair d;
+    folder f(d);  // clean on disk
+    description_pair unsaved = d;
+    unsaved.general[0] = "lunghezza percorso,    1000";
+    d.train_records.push_back(
+        "stazione,   9000,  8,  300,  0, 0, 0,  4,1,0,  2,1,1,    1,  11,48, 0, OLTRE");
+    lsp_session s;
+    s.limits.document = 4096;
+    s.initialize().open(f.line_uri, unsaved.line_text()).open(f.train_uri, d.train_text());
+    EXPECT_EQ(lsp_session(s).end().run().diagnostics(f.train_uri).size(), 1u);
+    s.change(f.line_uri, std::string(5000, ' '), 2);
+    EXPECT_EQ(s.end().run().diagnostics(f.train_uri).size(), 0u);
+}
+
+TEST(lsp_problems, a_version_that_is_not_a_number_still_takes_the_text) {
+    description_pair broken;
+    broken.train_records[1] = "velocita,   0x,    30";
     folder f;
     lsp_session s;
-    s.limits.document = 100;
     s.initialize().open(f.train_uri, description_pair{}.train_text());
-    s.request(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", f.train_uri}}}});
+    s.notify("textDocument/didChange",
+             {{"textDocument", {{"uri", f.train_uri}, {"version", "2"}}},
+              {"contentChanges", json::array({{{"text", broken.train_text()}}})}});
     const auto r = s.end().run();
-    EXPECT_TRUE(r.diagnostics(f.train_uri).is_null());
-    EXPECT_EQ(r.reply(1)["error"]["code"], lsp::error_code::invalid_params);
-    bool told = false;
+    json last;
     for (const json& m : r.messages) {
-        told |= m.value("method", "") == "window/showMessage" &&
-                m["params"]["message"].get<std::string>().find("over the limit of 100") !=
-                    std::string::npos;
+        if (m.value("method", "") == "textDocument/publishDiagnostics") last = m["params"];
     }
-    EXPECT_TRUE(told);
-    EXPECT_NE(r.log.find("over the limit of 100"), std::string::npos);
+    EXPECT_EQ(last["diagnostics"].size(), 1u) << last.dump();
+    EXPECT_FALSE(last.contains("version"));
+    EXPECT_NE(r.log.find("a version that is not an integer"), std::string::npos);
+}
+
+// What stands at the partner's name is read once, without blocking, and reported as what it is.
+struct partner_case {
+    const char* name;
+    bool line_open;  // the line description open, the train's name taken; else the other way
+    std::function<void(const std::filesystem::path& at)> make;
+    std::vector<std::string> shown;  // code and message of each diagnostic of the open one
+};
+
+const std::string train_help =
+    "\nhelp: a train description <line>_<train>-.txt beside the line description is checked "
+    "with it";
+
+const partner_case partner_cases[] = {
+    {"a_fifo_at_the_line_name",
+     false,
+     [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+     {"R101 Linea_linea.txt: the line description cannot be read: it is a FIFO [R101]"}},
+    {"a_folder_at_the_line_name",
+     false,
+     [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+     {"R101 Linea_linea.txt: the line description cannot be read: it is a folder [R101]"}},
+    {"a_device_at_the_line_name",
+     false,
+     [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/null", at); },
+     {"R101 Linea_linea.txt: the line description cannot be read: it is a device [R101]"}},
+    {"a_line_description_over_the_limit",
+     false,
+     [](const std::filesystem::path& at) { write(at, std::string(5000, ' ')); },
+     {"R101 Linea_linea.txt: the line description cannot be read: it has 5000 bytes, over the "
+      "limit of 4096 [R101]"}},
+    {"no_line_description",
+     false,
+     [](const std::filesystem::path&) {},
+     {"R101 line description: line description file missing [R101]"}},
+    {"a_fifo_at_the_train_name",
+     true,
+     [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+     {"R25 Linea_99-.txt: the train description cannot be read: it is a FIFO [R25]"}},
+    {"no_train_description",
+     true,
+     [](const std::filesystem::path&) {},
+     {"R25 train description: train description file missing [R25]" + train_help}},
+};
+
+class partners : public ::testing::TestWithParam<partner_case> {};
+
+TEST_P(partners, that_cannot_be_read_are_reported_on_the_open_description) {
+    const partner_case& c = GetParam();
+    testing::temp_dir dir;
+    const description_pair d;
+    const std::filesystem::path line = dir / "Linea_linea.txt", train = dir / "Linea_99-.txt";
+    write(c.line_open ? line : train, c.line_open ? d.line_text() : d.train_text());
+    c.make(c.line_open ? train : line);
+    const std::string uri = lsp::path_uri(c.line_open ? line : train);
+    lsp_session s;
+    s.limits.document = 4096;
+    const auto r =
+        s.initialize().open(uri, c.line_open ? d.line_text() : d.train_text()).end().run();
+    std::vector<std::string> shown;
+    for (const json& p : r.diagnostics(uri)) {
+        shown.push_back(p.value("code", "") + " " + p["message"].get<std::string>());
+    }
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(lsp, partners, ::testing::ValuesIn(partner_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A URI whose escapes would cut the path or add a separator reads nothing: a file whose name it
+// starts with is never taken for the partner, and whether any such file exists does not show.
+TEST(lsp_problems, a_refused_uri_reads_no_file_beside_it) {
+    testing::temp_dir dir;
+    write(dir / "credentials.txt", "hunter2secret\r\n");
+    write(dir / "credentials.txt_linea.txt", "hunter2secret\r\n");
+    const std::string folder_uri = lsp::path_uri(dir.path());
+    for (const std::string tail : {"/credentials.txt%00_1-.txt", "/x%2F..%2Fcredentials.txt_1-.txt",
+                                   "/credentials.txt%5C_1-.txt"}) {
+        SCOPED_TRACE(tail);
+        const std::string uri = folder_uri + tail;
+        const auto r =
+            lsp_session().initialize().open(uri, description_pair{}.train_text()).end().run();
+        const std::vector<std::string> all = shown_all(r.diagnostics(uri));
+        ASSERT_EQ(all.size(), 2u) << ::testing::PrintToString(all);
+        EXPECT_NE(all[0].find("uri-refused no description beside this one is read"),
+                  std::string::npos)
+            << all[0];
+        EXPECT_NE(all[1].find("R101 line description: line description file missing"),
+                  std::string::npos)
+            << all[1];
+        EXPECT_EQ(r.log.find("hunter2"), std::string::npos);
+    }
+}
+
+// An edit lists the folder of a line description only when the folder changed.
+TEST(lsp_problems, the_folder_of_a_line_description_is_listed_when_it_changed) {
+    folder f;
+    std::filesystem::remove(f.train);
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(f.dir.path(), past);
+    lsp::document_store store;
+    store.open(f.line_uri, description_pair{}.line_text(), 1);
+    for (int edit = 0; edit < 3; ++edit)
+        store.check_around(f.line_uri, lsp::position_encoding::utf16);
+    EXPECT_EQ(store.folder_listings(), 1u);
+    write(f.train, description_pair{}.train_text());
+    std::filesystem::last_write_time(f.dir.path(), past + std::chrono::minutes(1));
+    const auto after = store.check_around(f.line_uri, lsp::position_encoding::utf16);
+    EXPECT_EQ(store.folder_listings(), 2u);
+    EXPECT_EQ(after.at(f.line_uri).size(), 0u) << after.at(f.line_uri).dump();
 }
 
 // Fixture train lines (0-based): 9 is "stazione,       0,  8,  700,  1, ..., ORIGINE".
@@ -444,7 +656,66 @@ TEST_P(columns, convert_both_ways) {
 INSTANTIATE_TEST_SUITE_P(lsp, columns, ::testing::ValuesIn(column_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct uri_case {
+    const char* uri;
+    lsp::path_style style;
+    const char* path;     // nullptr: none
+    const char* refused;  // part of the reason; nullptr: not refused
+};
+
+constexpr auto posix = lsp::path_style::posix;
+constexpr auto windows = lsp::path_style::windows;
+
+const uri_case uri_cases[] = {
+    {"file:///tmp/a%20b/x.txt", posix, "/tmp/a b/x.txt", nullptr},
+    {"file://localhost/tmp/x", posix, "/tmp/x", nullptr},
+    {"FILE://LocalHost/tmp/x", posix, "/tmp/x", nullptr},
+    {"file:/tmp/x", posix, "/tmp/x", nullptr},
+    {"file:///tmp/x?query=1#frag", posix, "/tmp/x", nullptr},
+    {"file:///tmp/x#frag?no", posix, "/tmp/x", nullptr},
+    {"file:///tmp/credentials.txt%00_1-.txt", posix, nullptr, "NUL"},
+    {"file:///tmp/a%2f..%2fb_1-.txt", posix, nullptr, "encoded path separator"},
+    {"file:///tmp/a%5Cb_1-.txt", windows, nullptr, "encoded path separator"},
+    {"file:///tmp/a\\b_1-.txt", posix, nullptr, "a backslash"},
+    {"file://host/x_1-.txt", posix, nullptr, "another machine ('host')"},
+    {"file:////server/share/x_1-.txt", windows, nullptr, "another machine's share"},
+    {"file:///tmp/%zz", posix, nullptr, "two hexadecimal digits"},
+    {"file:///tmp/x%4", posix, nullptr, "two hexadecimal digits"},
+    {"file:x_1-.txt", posix, nullptr, "not absolute"},
+    {"file://", posix, nullptr, "not absolute"},
+    {"untitled:Untitled-1", posix, nullptr, nullptr},
+    {"https://example.org/A_linea.txt", posix, nullptr, nullptr},
+    {"file:///Z:/giochi/A_1-.txt", windows, "Z:/giochi/A_1-.txt", nullptr},
+    {"file:///z%3A/giochi/A_1-.txt", windows, "z:/giochi/A_1-.txt", nullptr},
+    {"file:///z%3a/giochi/A_1-.txt", windows, "z:/giochi/A_1-.txt", nullptr},
+    {"file:///Z:/giochi/A_1-.txt", posix, "/Z:/giochi/A_1-.txt", nullptr},
+    {"file:///giochi/A_1-.txt", windows, "/giochi/A_1-.txt", nullptr},
+};
+
+class uris : public ::testing::TestWithParam<uri_case> {};
+
+TEST_P(uris, name_a_local_file_or_are_refused_with_the_reason) {
+    const uri_case& c = GetParam();
+    const lsp::file_uri r = lsp::parse_file_uri(c.uri, c.style);
+    if (c.path != nullptr) {
+        ASSERT_TRUE(r.path.has_value()) << r.refused;
+        EXPECT_EQ(r.path->generic_string(), c.path);
+    } else {
+        EXPECT_FALSE(r.path.has_value()) << r.path->generic_string();
+    }
+    if (c.refused != nullptr) {
+        EXPECT_NE(r.refused.find(c.refused), std::string::npos) << r.refused;
+    } else {
+        EXPECT_EQ(r.refused, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(lsp, uris, ::testing::ValuesIn(uri_cases),
+                         [](const auto& info) { return std::to_string(info.index); });
+
 TEST(lsp_text, uris_and_paths_round_trip_with_escapes) {
+    EXPECT_EQ(lsp::path_uri("Z:/giochi/a b"), "file:///Z:/giochi/a%20b");
+    EXPECT_EQ(lsp::uri_path(lsp::path_uri("Z:/giochi/a b"), windows), "Z:/giochi/a b");
     const std::filesystem::path p = "/tmp/a b/Citt\xC3\xA0_linea.txt";
     EXPECT_EQ(lsp::path_uri(p), "file:///tmp/a%20b/Citt%C3%A0_linea.txt");
     EXPECT_EQ(lsp::uri_path(lsp::path_uri(p)), p);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "toolkit/lsp_client.hpp"
@@ -163,6 +167,118 @@ TEST_P(rpc_errors, are_answered_and_the_session_goes_on) {
 
 INSTANTIATE_TEST_SUITE_P(lsp, rpc_errors, ::testing::ValuesIn(error_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Bodies no parser should build: nesting that recursion would not survive, values by the
+// million, numbers beyond a double, bodies over the size limit. Each gets an error reply when it
+// could be a request (with its id when that can be read), a notification only a log line, and
+// the session goes on.
+struct bad_body_case {
+    const char* name;
+    std::string body;
+    int code;          // 0: no reply at all
+    json id;           // of the reply
+    const char* told;  // in the log
+};
+
+std::string nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string many_empty_arrays(std::size_t n) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < n; ++i) s += i == 0 ? "[]" : ",[]";
+    return s + "]";
+}
+
+const std::string hover_head = R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":)";
+
+const bad_body_case bad_body_cases[] = {
+    {"nested_130000_deep_in_params", hover_head + nested(130000) + "}",
+     lsp::error_code::invalid_request, 5, "nested 130001 deep"},
+    {"nested_130000_deep_in_the_id",
+     R"({"jsonrpc":"2.0","id":)" + nested(130000) + R"(,"method":"textDocument/hover"})",
+     lsp::error_code::invalid_request, nullptr, "nested 130001 deep"},
+    {"nested_65_deep_is_one_too_many", hover_head + nested(64) + "}",
+     lsp::error_code::invalid_request, 5, "nested 65 deep"},
+    {"nested_64_deep_is_read", hover_head + "{\"a\":" + nested(62) + "}}",
+     lsp::error_code::invalid_params, 5, ""},
+    {"a_notification_of_a_million_values",
+     R"({"jsonrpc":"2.0","method":"x","params":)" + many_empty_arrays(1000000) + "}", 0, nullptr,
+     "x: JSON of 1000004 values, over the limit of 100000"},
+    {"a_request_of_a_million_values", hover_head + many_empty_arrays(1000000) + "}",
+     lsp::error_code::invalid_request, 5, "JSON of 1000005 values"},
+    {"a_number_beyond_a_double_after_the_id", hover_head + R"({"x":1e400}})",
+     lsp::error_code::parse_error, 5, "number overflow"},
+    {"a_number_beyond_a_double_before_the_id",
+     R"({"jsonrpc":"2.0","params":{"x":1e400},"id":5,"method":"textDocument/hover"})",
+     lsp::error_code::parse_error, nullptr, "number overflow"},
+    {"a_request_over_the_size_limit",
+     hover_head + R"({"text":")" + std::string(3000, 'x') + R"("}})",
+     lsp::error_code::invalid_request, 5, "over the limit of 2048"},
+    {"a_notification_over_the_size_limit",
+     R"({"jsonrpc":"2.0","method":"x","params":{"text":")" + std::string(3000, 'x') + R"("}})", 0,
+     nullptr, "over the limit of 2048"},
+};
+
+class bad_bodies : public ::testing::TestWithParam<bad_body_case> {};
+
+TEST_P(bad_bodies, get_an_error_or_a_log_line_and_the_session_goes_on) {
+    const bad_body_case& c = GetParam();
+    lsp_session s;
+    // A small size limit for the cases about size; the others fit in it or are about depth.
+    if (c.body.size() < 5000) s.limits.messages.body = 2048;
+    s.initialize();
+    s.raw("Content-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+    const auto r = s.end().run();
+    std::vector<json> errors;
+    for (const json& m : r.messages) {
+        if (m.contains("error")) errors.push_back(m);
+    }
+    if (c.code == 0) {
+        EXPECT_TRUE(errors.empty()) << errors[0].dump();
+    } else {
+        ASSERT_EQ(errors.size(), 1u) << r.log;
+        EXPECT_EQ(errors[0]["error"]["code"], c.code) << errors[0].dump();
+        EXPECT_EQ(errors[0]["id"], c.id);
+    }
+    EXPECT_NE(r.log.find(c.told), std::string::npos) << r.log;
+    EXPECT_EQ(r.reply(999)["result"], nullptr);
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(lsp, bad_bodies, ::testing::ValuesIn(bad_body_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The outline reads only what it reports; a cut body still gives what came before the cut.
+TEST(lsp_outline, reads_the_id_method_and_document_of_a_cut_body) {
+    const std::string body =
+        R"({"jsonrpc":"2.0","id":"a7","method":"textDocument/didChange","params":{"textDocument":)"
+        R"({"uri":"file:///x/A_linea.txt","version":3},"contentChanges":[{"text":"[gene)";
+    const lsp::message_outline o = lsp::outline_message(body, {});
+    EXPECT_FALSE(o.whole);
+    EXPECT_EQ(o.id, json("a7"));
+    EXPECT_EQ(o.method, "textDocument/didChange");
+    EXPECT_EQ(o.uri, "file:///x/A_linea.txt");
+    // Only the top's members count: the same names deeper are not the message's.
+    const lsp::message_outline deeper = lsp::outline_message(
+        R"({"params":{"id":4,"method":"m","textDocument":{"uri":"u"}},"x":{"params":{"textDocument":{"uri":"v"}}}})",
+        {});
+    EXPECT_TRUE(deeper.whole);
+    EXPECT_FALSE(deeper.has_id);
+    EXPECT_EQ(deeper.method, "");
+    EXPECT_EQ(deeper.uri, "u");
+}
+
+// The version has one home, the project line of the top CMakeLists.txt; the server names it.
+TEST(lsp_session, names_the_projects_version) {
+    std::ifstream cmake(std::filesystem::path(COMPATTATORE_SOURCE_DIR) / "CMakeLists.txt");
+    const std::string text{std::istreambuf_iterator<char>(cmake), {}};
+    std::smatch found;
+    ASSERT_TRUE(
+        std::regex_search(text, found, std::regex(R"(project\(compattatore VERSION ([0-9.]+))")));
+    const auto r = lsp_session().initialize().end().run();
+    EXPECT_EQ(r.reply(0)["result"]["serverInfo"]["version"], found[1].str());
+}
 
 TEST(lsp_session, requests_before_initialize_are_refused_and_notifications_dropped) {
     lsp_session s;
