@@ -66,7 +66,7 @@ std::string encode_route_grid(const route_grid_t& grid) {
                                      });
 }
 
-void write_binary_files(const std::filesystem::path& app_path, const scenario_model& m) {
+void write_binary_files(folder_changes& folder, const scenario_model& m) {
     // Everything is encoded before the first file is touched, so a table that cannot be encoded
     // leaves the files of an earlier run as they were.
     const bool with_profile = m.profile_option != 0;
@@ -78,11 +78,11 @@ void write_binary_files(const std::filesystem::path& app_path, const scenario_mo
     const std::string grid = encode_route_grid(m.route_grid);
 
     if (with_profile) {
-        replace_file(file_name::path_in(app_path, file_name::line_profile(m)),
-                     std::string_view(profile.data(), profile.size()));
+        folder.replace(file_name::path_in(folder.folder(), file_name::line_profile(m)),
+                       std::string_view(profile.data(), profile.size()));
     }
-    replace_file(file_name::path_in(app_path, file_name::station_table(m)), stations);
-    replace_file(file_name::path_in(app_path, file_name::route_grid(m)), grid);
+    folder.replace(file_name::path_in(folder.folder(), file_name::station_table(m)), stations);
+    folder.replace(file_name::path_in(folder.folder(), file_name::route_grid(m)), grid);
 }
 
 namespace binary_layout {
