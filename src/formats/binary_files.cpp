@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "formats/binary_layout.hpp"
@@ -17,10 +18,21 @@ using namespace binary_layout;
 
 namespace {
 
+// A buffer of size bytes for an encoder that writes every one of them (it checks that it filled
+// the sink): a string is zero-filled first, the profile's vector is only sized.
+template <class Buffer>
+Buffer sized_buffer(std::size_t size) {
+    if constexpr (std::is_same_v<Buffer, std::string>) {
+        return Buffer(size, '\0');
+    } else {
+        return Buffer(size);
+    }
+}
+
 // A table's bytes: sized first, then each item put in table order by put(sink, item, index).
 template <class Buffer, class Items, class Put>
 Buffer encode_table(const Items& items, std::size_t size, Put put) {
-    Buffer out(size, '\0');
+    Buffer out = sized_buffer<Buffer>(size);
     byte_sink sink(std::span<char>(out.data(), out.size()));
     // A range loop: the bytes written could alias the table's own size, so an indexed loop would
     // read it again after every value.
