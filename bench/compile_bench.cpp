@@ -42,7 +42,9 @@ void compile_finish_write(benchmark::State& state, const std::string& line,
             state.SkipWithError("the benchmark scenario does not compile cleanly");
             break;
         }
-        write_binary_files(dir.path(), m);
+        folder_changes folder(dir.path());
+        write_binary_files(folder, m);
+        folder.finish();
         benchmark::DoNotOptimize(m.route_grid.data());
     }
     report_peak_rss(state);

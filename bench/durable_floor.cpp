@@ -1,6 +1,7 @@
-// The floor the whole default run is measured against: puts given files into a folder the same
-// durable way the run writes its files (a temporary file flushed to the disk, renamed over the
-// final name, the folder flushed), copying in the kernel with nothing else to do.
+// The floor the whole default run is measured against: puts given files into a folder the way a
+// careful writer replaces files (for each: a temporary file, written, flushed to the disk,
+// renamed over the final name; then one flush of the folder), copying in the kernel with nothing
+// else to do.
 // Usage: durable_floor FOLDER FILE...
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -30,9 +31,12 @@ bool durable_copy(const std::filesystem::path& from, const std::filesystem::path
     ok = ok && fsync(out) == 0;
     if (in >= 0) close(in);
     if (out >= 0) ok = close(out) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), to.c_str()) == 0;
+    return ok && std::rename(tmp.c_str(), to.c_str()) == 0;
+}
+
+bool flush_folder(const std::filesystem::path& folder) {
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = ok && dir >= 0 && fsync(dir) == 0;
+    const bool ok = dir >= 0 && fsync(dir) == 0;
     if (dir >= 0) close(dir);
     return ok;
 }
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
             std::perror(argv[i]);
             return 3;
         }
+    }
+    if (!flush_folder(argv[1])) {
+        std::perror(argv[1]);
+        return 3;
     }
     return 0;
 }

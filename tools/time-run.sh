@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Times the whole default run as a process (in a fresh empty folder each time) against two
-# floors that put the same six output files into an empty folder: the durable floor writes them
-# the way the run does (temporary file flushed to the disk, renamed, folder flushed), the plain
-# floor is cp. Prints the medians and the ratios.
+# Times the whole default run as a process against two floors that put its six output files into
+# a folder: the durable floor writes them as a careful writer replaces files (for each: temporary
+# file, write, flush to the disk, rename; then one flush of the folder), the plain floor is cp.
+# Both cases: into a fresh empty folder, and over the six files of an earlier run. The run and
+# the floors alternate within each round, and each timing starts after a sync, so none pays for
+# the flushes of another. Prints the medians, their spread (lowest and highest of the middle
+# half) and the ratios.
 # Usage: tools/time-run.sh [path/to/compattatore] [rounds] [path/to/durable_floor]
 set -euo pipefail
 exe=$(realpath "${1:-build/bench/compattatore}")
@@ -13,6 +16,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 now_ns() { date +%s%N; }
+# Median, and the quartiles as the spread, of nanoseconds on standard input, in ms.
+summary() {
+  sort -n | awk '{a[NR]=$1} END {
+    printf "%.2f ms (middle half %.2f-%.2f)", a[int((NR+1)/2)]/1e6, a[int((NR+3)/4)]/1e6,
+           a[int((3*NR+3)/4)]/1e6 }'
+}
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 # One run to have the six files to copy.
@@ -20,28 +29,47 @@ mkdir "$work/ref" && cp "$exe" "$work/ref/" && (cd "$work/ref" && ./compattatore
 outputs=("$work"/ref/Torino_Piacenza_*)
 [ ${#outputs[@]} -eq 6 ] || { echo "expected six output files, found ${#outputs[@]}" >&2; exit 1; }
 
-run_times=() durable_times=() copy_times=()
-for i in $(seq "$rounds"); do
-  d="$work/run$i"; mkdir "$d"; cp "$exe" "$d/"
-  # Each timing starts with nothing left to flush, so no one pays for the one before it.
+# time_into KIND FOLDER: the nanoseconds one writer takes to put the six files into FOLDER.
+time_into() {
+  local t0 t1
   sync
-  t0=$(now_ns); "$d/compattatore" >/dev/null; t1=$(now_ns)
-  run_times+=($((t1 - t0)))
-  f="$work/floor$i"; mkdir "$f"; sync
-  t0=$(now_ns); "$floor" "$f" "${outputs[@]}"; t1=$(now_ns)
-  durable_times+=($((t1 - t0)))
-  c="$work/copy$i"; mkdir "$c"; sync
-  t0=$(now_ns); cp "${outputs[@]}" "$c/"; t1=$(now_ns)
-  copy_times+=($((t1 - t0)))
-  cmp -s "$f/Torino_Piacenza_2063.dat" "$d/Torino_Piacenza_2063.dat" || { echo "floor wrote other bytes" >&2; exit 1; }
-  rm -rf "$d" "$f" "$c"
+  t0=$(now_ns)
+  case $1 in
+    run) "$2/compattatore" >/dev/null ;;
+    durable) "$floor" "$2" "${outputs[@]}" ;;
+    copy) cp "${outputs[@]}" "$2/" ;;
+  esac
+  t1=$(now_ns)
+  echo $((t1 - t0))
+}
+
+declare -A times
+for i in $(seq "$rounds"); do
+  for mode in fresh over; do
+    for kind in run durable copy; do
+      d="$work/$kind-$mode-$i"; mkdir "$d"
+      [ "$kind" = run ] && cp "$exe" "$d/"
+      [ "$mode" = over ] && cp "${outputs[@]}" "$d/"
+      times[$kind-$mode]+="$(time_into "$kind" "$d") "
+      for f in "${outputs[@]}"; do
+        cmp -s "$f" "$d/$(basename "$f")" || { echo "$kind wrote other bytes: $f" >&2; exit 1; }
+      done
+      rm -rf "$d"
+    done
+  done
 done
-run_med=$(printf '%s\n' "${run_times[@]}" | median)
-durable_med=$(printf '%s\n' "${durable_times[@]}" | median)
-copy_med=$(printf '%s\n' "${copy_times[@]}" | median)
-awk -v r="$run_med" -v f="$durable_med" -v c="$copy_med" -v n="$rounds" 'BEGIN {
-  printf "whole default run: median %.2f ms over %d rounds\n", r / 1e6, n;
-  printf "durable floor (same six files, flushed and renamed): median %.2f ms\n", f / 1e6;
-  printf "plain copy of its six files: median %.2f ms\n", c / 1e6;
-  printf "ratio run/durable floor: %.2f (target: at most 1.5)\n", r / f;
-  printf "ratio run/copy: %.2f\n", r / c }'
+
+echo "whole default run against its floors, median of $rounds rounds; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+for mode in fresh over; do
+  label=$([ "$mode" = fresh ] && echo "into a fresh folder" || echo "over the files of an earlier run")
+  echo "$label:"
+  for kind in run durable copy; do
+    printf '  %-34s %s\n' "$(case $kind in run) echo 'whole default run';; durable) echo 'durable floor (one folder flush)';; copy) echo 'plain copy (cp)';; esac)" \
+      "$(tr ' ' '\n' <<<"${times[$kind-$mode]}" | grep . | summary)"
+  done
+  r=$(tr ' ' '\n' <<<"${times[run-$mode]}" | grep . | median)
+  f=$(tr ' ' '\n' <<<"${times[durable-$mode]}" | grep . | median)
+  c=$(tr ' ' '\n' <<<"${times[copy-$mode]}" | grep . | median)
+  awk -v r="$r" -v f="$f" -v c="$c" 'BEGIN {
+    printf "  ratio run/durable floor: %.2f (target: at most 1.2); run/copy: %.2f\n", r / f, r / c }'
+done

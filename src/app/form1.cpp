@@ -55,19 +55,23 @@ void Form1::Form_Load() {
         memorizza_percorso(j);
     } catch (...) {
         remove_written_texts();
+        changes_.finish_quietly();
         throw;
     }
 }
 
 void Form1::write_sources() {
+    // The descriptions are deleted again within the run: flushing them would protect nothing.
+    changes_.mark_scratch(file_name::path_in(app_path_, file_name::line_description(model_)));
+    changes_.mark_scratch(file_name::path_in(app_path_, file_name::train_description(model_)));
     // Notes before the slowdown order, the timetable card last.
-    dati_linea(app_path_, model_);
+    dati_linea(changes_, model_);
     line_text_written_ = true;
-    dati_treno(app_path_, model_);
+    dati_treno(changes_, model_);
     train_text_written_ = true;
-    dati_note(app_path_, model_);
-    dati_rallentamenti(app_path_, model_);
-    dati_scheda(app_path_, model_);
+    dati_note(changes_, model_);
+    dati_rallentamenti(changes_, model_);
+    dati_scheda(changes_, model_);
 }
 
 void Form1::remove_written_texts() noexcept {
@@ -97,9 +101,14 @@ void Form1::memorizza_percorso(std::int32_t& j) {
                                 std::to_string(model_.result_code) +
                                 "); no simulator file written");
     }
-    // errore ends the process: a closing check that stopped the run leaves no binary file.
-    if (outcome.closing_code != 0) platform_.errore(std::to_string(outcome.closing_code));
-    write_binary_files(app_path_, model_);
+    // errore ends the process: a closing check that stopped the run leaves no binary file, and
+    // what the run did change must be on the disk before it ends.
+    if (outcome.closing_code != 0) {
+        changes_.finish();
+        platform_.errore(std::to_string(outcome.closing_code));
+    }
+    write_binary_files(changes_, model_);
+    changes_.finish();
 }
 
 }  // namespace compattatore

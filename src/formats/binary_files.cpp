@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "formats/binary_layout.hpp"
@@ -17,10 +18,21 @@ using namespace binary_layout;
 
 namespace {
 
+// A buffer of size bytes for an encoder that writes every one of them (it checks that it filled
+// the sink): a string is zero-filled first, the profile's vector is only sized.
+template <class Buffer>
+Buffer sized_buffer(std::size_t size) {
+    if constexpr (std::is_same_v<Buffer, std::string>) {
+        return Buffer(size, '\0');
+    } else {
+        return Buffer(size);
+    }
+}
+
 // A table's bytes: sized first, then each item put in table order by put(sink, item, index).
 template <class Buffer, class Items, class Put>
 Buffer encode_table(const Items& items, std::size_t size, Put put) {
-    Buffer out(size, '\0');
+    Buffer out = sized_buffer<Buffer>(size);
     byte_sink sink(std::span<char>(out.data(), out.size()));
     // A range loop: the bytes written could alias the table's own size, so an indexed loop would
     // read it again after every value.
@@ -66,7 +78,7 @@ std::string encode_route_grid(const route_grid_t& grid) {
                                      });
 }
 
-void write_binary_files(const std::filesystem::path& app_path, const scenario_model& m) {
+void write_binary_files(folder_changes& folder, const scenario_model& m) {
     // Everything is encoded before the first file is touched, so a table that cannot be encoded
     // leaves the files of an earlier run as they were.
     const bool with_profile = m.profile_option != 0;
@@ -78,11 +90,11 @@ void write_binary_files(const std::filesystem::path& app_path, const scenario_mo
     const std::string grid = encode_route_grid(m.route_grid);
 
     if (with_profile) {
-        replace_file(file_name::path_in(app_path, file_name::line_profile(m)),
-                     std::string_view(profile.data(), profile.size()));
+        folder.replace(file_name::path_in(folder.folder(), file_name::line_profile(m)),
+                       std::string_view(profile.data(), profile.size()));
     }
-    replace_file(file_name::path_in(app_path, file_name::station_table(m)), stations);
-    replace_file(file_name::path_in(app_path, file_name::route_grid(m)), grid);
+    folder.replace(file_name::path_in(folder.folder(), file_name::station_table(m)), stations);
+    folder.replace(file_name::path_in(folder.folder(), file_name::route_grid(m)), grid);
 }
 
 namespace binary_layout {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ground/files.hpp"
 #include "ground/model.hpp"
 
 namespace compattatore {
@@ -14,7 +15,8 @@ std::string encode_station_table(const station_table_t& table);
 std::string encode_route_grid(const route_grid_t& grid);
 
 // Writes <line>_linea.dat (only when the profile option is non-zero), <line>_<train>.sim and
-// <line>_<train>.dat into app_path, in that order. Throws file_error.
-void write_binary_files(const std::filesystem::path& app_path, const scenario_model& m);
+// <line>_<train>.dat into the folder, in that order, among its changes (the caller finishes
+// them). Throws file_error.
+void write_binary_files(folder_changes& folder, const scenario_model& m);
 
 }  // namespace compattatore

@@ -1,5 +1,6 @@
 #include "ground/files.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -77,9 +78,9 @@ int flush_to_disk(std::FILE* f) {
 #endif
 }
 
-// Makes a rename in the folder survive a power cut. Windows commits the rename with the file
-// system's journal and has no folder flush; a file system that cannot flush a folder (EINVAL)
-// gives no stronger promise either way.
+// Makes the renames and deletions in the folder survive a power cut. Windows commits the rename
+// with the file system's journal and has no folder flush; a file system that cannot flush a folder
+// (EINVAL) gives no stronger promise either way.
 int flush_folder(const fs::path& folder) {
 #ifdef _WIN32
     (void)folder;
@@ -93,12 +94,12 @@ int flush_folder(const fs::path& folder) {
 #endif
 }
 
-// Writes, flushes and closes; returns 0 or the first error number met.
-int write_whole(std::FILE* f, std::string_view bytes) {
+// Writes, flushes (to the disk when asked) and closes; returns 0 or the first error number met.
+int write_whole(std::FILE* f, std::string_view bytes, bool to_disk) {
     const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
     int err = written != bytes.size() ? (errno != 0 ? errno : EIO) : 0;
     if (std::fflush(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
-    if (err == 0) err = flush_to_disk(f);
+    if (err == 0 && to_disk) err = flush_to_disk(f);
     if (std::fclose(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
     return err;
 }
@@ -113,7 +114,10 @@ void require_replaceable(const fs::path& path) {
                      fs::is_directory(st) ? errno_text(EISDIR) : "not a regular file");
 }
 
-void replace_file(const fs::path& path, std::string_view bytes) {
+namespace {
+
+// The temporary file, written whole (flushed to the disk when asked), renamed over path.
+void write_and_rename(const fs::path& path, std::string_view bytes, bool to_disk) {
     require_replaceable(path);
     const fs::path tmp = temporary_name_for(path);
     std::FILE* f = create_exclusive(tmp);
@@ -122,7 +126,7 @@ void replace_file(const fs::path& path, std::string_view bytes) {
         throw file_error(path, "write", errno_text(errno));
     }
     errno = 0;
-    if (const int err = write_whole(f, bytes); err != 0) {
+    if (const int err = write_whole(f, bytes, to_disk); err != 0) {
         std::error_code ignored;
         fs::remove(tmp, ignored);
         throw file_error(path, "write", errno_text(err));
@@ -134,9 +138,43 @@ void replace_file(const fs::path& path, std::string_view bytes) {
         fs::remove(tmp, ignored);
         throw file_error(path, "write", ec.message());
     }
-    if (const int err = flush_folder(path.parent_path()); err != 0) {
-        throw file_error(path, "write", errno_text(err));
+}
+
+}  // namespace
+
+folder_changes::folder_changes(fs::path folder) : folder_(std::move(folder)) {}
+
+folder_changes::~folder_changes() {
+    finish_quietly();
+}
+
+void folder_changes::finish_quietly() noexcept {
+    if (pending_) flush_folder(folder_);
+    pending_ = false;
+}
+
+void folder_changes::mark_scratch(fs::path path) {
+    scratch_.push_back(std::move(path));
+}
+
+void folder_changes::replace(const fs::path& path, std::string_view bytes) {
+    const bool scratch = std::find(scratch_.begin(), scratch_.end(), path) != scratch_.end();
+    write_and_rename(path, bytes, !scratch);
+    pending_ = true;
+}
+
+void folder_changes::finish() {
+    if (!pending_) return;
+    pending_ = false;
+    if (const int err = flush_folder(folder_); err != 0) {
+        throw file_error(folder_.empty() ? fs::path(".") : folder_, "write", errno_text(err));
     }
+}
+
+void replace_file(const fs::path& path, std::string_view bytes) {
+    folder_changes changes(path.parent_path());
+    changes.replace(path, bytes);
+    changes.finish();
 }
 
 std::optional<std::string> read_file(const fs::path& path) {

@@ -1,8 +1,8 @@
 #pragma once
 // Whole-file replacement that never leaves a half-written file: the bytes go to a temporary file
 // in the same directory, which is flushed to the disk and then renamed over the final name, and
-// the directory is flushed after the rename, so a power cut leaves the earlier file or the
-// complete new one. A failure removes the temporary file and leaves any earlier file of that
+// the directory is flushed once after the last rename, so a power cut leaves the earlier file or
+// the complete new one. A failure removes the temporary file and leaves any earlier file of that
 // name as it was.
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace compattatore {
 
@@ -37,8 +38,43 @@ inline constexpr std::size_t longest_file_name = 255;
 // file or a link is fine: renaming over a link replaces the link.
 void require_replaceable(const std::filesystem::path& path);
 
-// Replaces the file at path with exactly these bytes. Only a regular file (or nothing) may
-// stand at path: a folder, device or pipe there is refused and left as it is.
+// The files one command replaces in one folder. Each file is flushed to the disk before it is
+// renamed over its name; the folder is flushed once, by finish() after the last rename or
+// deletion, rather than after every rename: a power cut still leaves each file the earlier one or
+// the complete new one, and once finish() returned every change is on the disk.
+class folder_changes {
+  public:
+    explicit folder_changes(std::filesystem::path folder);
+    // A failure that ends the command before finish() still flushes the renames made so far;
+    // quietly, since that failure is the one to report.
+    ~folder_changes();
+    folder_changes(const folder_changes&) = delete;
+    folder_changes& operator=(const folder_changes&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Names a file the command deletes again before it ends: its bytes are not flushed, since a
+    // power cut can leave at most that scratch file, which the next run replaces.
+    void mark_scratch(std::filesystem::path path);
+
+    // Replaces the file at path (in this folder) with exactly these bytes. Only a regular file
+    // (or nothing) may stand at path: a folder, device or pipe there is refused and left as it
+    // is. Throws file_error.
+    void replace(const std::filesystem::path& path, std::string_view bytes);
+
+    // Flushes the folder when anything was renamed since the last flush. Throws file_error
+    // naming the folder.
+    void finish();
+    // The same on a failure path, where the failure met first is the one to report.
+    void finish_quietly() noexcept;
+
+  private:
+    std::filesystem::path folder_;
+    std::vector<std::filesystem::path> scratch_;
+    bool pending_ = false;
+};
+
+// One file replaced on its own: folder_changes with a single replace and finish.
 void replace_file(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole file, or nullopt when there is no file at path. Reads to the end of the stream, so

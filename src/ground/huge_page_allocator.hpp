@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -55,6 +57,18 @@ struct huge_page_allocator {
         }
 #endif
         ::operator delete (p, std::align_val_t{alignof(T)});
+    }
+
+    // An element made without a value is left default-initialised: a byte buffer sized here is
+    // written in full by its encoder, so filling it with zeros first would only pass over the
+    // megabytes once more (fresh pages come zeroed from the system anyway).
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
     static constexpr std::size_t max_size() {

@@ -37,10 +37,10 @@ std::string line_list_bytes(const std::vector<std::string>& list) {
     return bytes;
 }
 
-std::int32_t write_line_list(const std::filesystem::path& path,
+std::int32_t write_line_list(folder_changes& folder, const std::filesystem::path& path,
                              const std::vector<std::string>& list) {
     const auto count = static_cast<std::int32_t>(sentinel_index(list));
-    replace_file(path, line_list_bytes(list));
+    folder.replace(path, line_list_bytes(list));
     return count;
 }
 

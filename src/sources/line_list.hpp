@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ground/files.hpp"
+
 namespace compattatore {
 
 inline constexpr std::string_view end_sentinel = "riferimento fine del file";
@@ -19,9 +21,9 @@ inline constexpr std::size_t line_list_capacity = 1001;
 // or has no sentinel.
 std::string line_list_bytes(const std::vector<std::string>& list);
 
-// Writes the list to path (see line_list_bytes) and returns the line counter, the index of the
-// sentinel.
-std::int32_t write_line_list(const std::filesystem::path& path,
+// Writes the list to path (see line_list_bytes) among the folder's changes and returns the line
+// counter, the index of the sentinel.
+std::int32_t write_line_list(folder_changes& folder, const std::filesystem::path& path,
                              const std::vector<std::string>& list);
 
 }  // namespace compattatore

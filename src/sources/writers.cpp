@@ -11,34 +11,35 @@ namespace compattatore {
 namespace {
 
 // The line counter is left where the writer's list put it: at the sentinel's index.
-void write_source(const std::filesystem::path& file, const std::vector<std::string>& lines,
-                  scenario_model& model) {
-    model.line_counter = write_line_list(file, lines);
+void write_source(folder_changes& folder, const std::filesystem::path& file,
+                  const std::vector<std::string>& lines, scenario_model& model) {
+    model.line_counter = write_line_list(folder, file, lines);
 }
 
 }  // namespace
 
-void dati_linea(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(file_name::path_in(app_path, file_name::line_description(model)),
+void dati_linea(folder_changes& folder, scenario_model& model) {
+    write_source(folder, file_name::path_in(folder.folder(), file_name::line_description(model)),
                  dati_linea_lines(), model);
 }
 
-void dati_treno(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(file_name::path_in(app_path, file_name::train_description(model)),
+void dati_treno(folder_changes& folder, scenario_model& model) {
+    write_source(folder, file_name::path_in(folder.folder(), file_name::train_description(model)),
                  dati_treno_lines(), model);
 }
 
-void dati_note(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(file_name::path_in(app_path, file_name::notes(model)), dati_note_lines(), model);
+void dati_note(folder_changes& folder, scenario_model& model) {
+    write_source(folder, file_name::path_in(folder.folder(), file_name::notes(model)),
+                 dati_note_lines(), model);
 }
 
-void dati_rallentamenti(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(file_name::path_in(app_path, file_name::slowdown_order(model)),
+void dati_rallentamenti(folder_changes& folder, scenario_model& model) {
+    write_source(folder, file_name::path_in(folder.folder(), file_name::slowdown_order(model)),
                  dati_rallentamenti_lines(), model);
 }
 
-void dati_scheda(const std::filesystem::path& app_path, scenario_model& model) {
-    write_source(file_name::path_in(app_path, file_name::timetable_card(model)),
+void dati_scheda(folder_changes& folder, scenario_model& model) {
+    write_source(folder, file_name::path_in(folder.folder(), file_name::timetable_card(model)),
                  dati_scheda_lines(), model);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ground/files.hpp"
 #include "ground/model.hpp"
 
 namespace compattatore {
@@ -20,12 +21,12 @@ std::vector<std::string> dati_note_lines();
 std::vector<std::string> dati_rallentamenti_lines();
 std::vector<std::string> dati_scheda_lines();
 
-// Each writes its file into app_path under the name built from the model's identity and leaves
-// the model's line counter at the sentinel's index. Throws file_error on failure.
-void dati_linea(const std::filesystem::path& app_path, scenario_model& model);
-void dati_treno(const std::filesystem::path& app_path, scenario_model& model);
-void dati_note(const std::filesystem::path& app_path, scenario_model& model);
-void dati_rallentamenti(const std::filesystem::path& app_path, scenario_model& model);
-void dati_scheda(const std::filesystem::path& app_path, scenario_model& model);
+// Each writes its file among the folder's changes under the name built from the model's identity
+// and leaves the model's line counter at the sentinel's index. Throws file_error on failure.
+void dati_linea(folder_changes& folder, scenario_model& model);
+void dati_treno(folder_changes& folder, scenario_model& model);
+void dati_note(folder_changes& folder, scenario_model& model);
+void dati_rallentamenti(folder_changes& folder, scenario_model& model);
+void dati_scheda(folder_changes& folder, scenario_model& model);
 
 }  // namespace compattatore

@@ -31,7 +31,9 @@ std::vector<written_file> write_files(const fs::path& dir, const scenario_model&
     const folder_lock hold(dir);
     const std::vector<std::string> names = output_names(m);
     for (const std::string& name : names) require_replaceable(file_name::path_in(dir, name));
-    write_binary_files(dir, m);
+    folder_changes changes(dir);
+    write_binary_files(changes, m);
+    changes.finish();
     std::vector<written_file> files;
     for (const std::string& name : names) {
         files.push_back(

@@ -13,7 +13,7 @@ namespace {
 
 struct source_text {
     std::string (*name)(const scenario_model&);
-    void (*write)(const std::filesystem::path&, scenario_model&);
+    void (*write)(folder_changes&, scenario_model&);
 };
 constexpr source_text descriptions[] = {{file_name::line_description, dati_linea},
                                         {file_name::train_description, dati_treno}};
@@ -41,7 +41,10 @@ int sources_command(const sources_options& o, std::ostream& out, std::ostream& e
             }
             require_replaceable(path);
         }
-        for (const source_text& t : texts) t.write(o.output, m);
+        // The author keeps every text: each is flushed, the folder once after the last.
+        folder_changes changes(o.output);
+        for (const source_text& t : texts) t.write(changes, m);
+        changes.finish();
     } catch (const file_error& e) {
         return refuse(err, e.what());
     }

@@ -1,7 +1,8 @@
 // The real executable in a hostile place: a folder it may not write, a disk that fills up in the
-// middle of a file, files it may not replace, description texts it cannot read back. Every time
-// the run must end with one line on stderr and a non-zero status, leave no temporary file, and
-// leave every file that was there before either as it was or completely replaced.
+// middle of a file, files it may not replace, description texts it cannot read back, a kill in
+// the middle of the run. Every time the run must leave no temporary file and every file that was
+// there before either as it was or completely replaced; a failure ends with one line on stderr
+// and a non-zero status.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -23,6 +24,7 @@
 #include "support/generated_descriptions.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/traced_run.hpp"
 
 namespace compattatore {
 namespace {
@@ -121,8 +123,12 @@ class FaultInjection : public ::testing::Test {
     void SetUp() override {
         exe_ = dir_ / "compattatore";
         fs::copy_file(COMPATTATORE_EXE, exe_);
-        // Every file of the run is there from an earlier run, each shorter and each longer than
-        // what the run writes, so a partial write would show either way.
+        put_earlier_files();
+    }
+
+    // Every file of the run is there from an earlier run, each shorter and each longer than what
+    // the run writes, so a partial write would show either way.
+    void put_earlier_files() {
         for (std::size_t i = 0; i < run_files.size(); ++i) {
             const std::size_t length = i % 2 ? 10 : new_bytes_[run_files[i]].size() + 1000;
             earlier_[run_files[i]] = std::string(length, static_cast<char>('a' + i));
@@ -242,6 +248,125 @@ TEST_F(FaultInjection, DescriptionTextsThatCannotBeReadBackFailTheRunAndAreRemov
     expected["Torino_Piacenza_2063.sim"] = state::earlier;
     expected["Torino_Piacenza_2063.dat"] = state::earlier;
     expect_files(expected);
+}
+
+// A traced run's changes to its files, one line each: a temporary file read as the file it
+// becomes ("flush NAME"), the folder as "flush folder".
+std::vector<std::string> steps_of(const std::vector<testing::file_event>& events,
+                                  const fs::path& folder) {
+    using kind = testing::file_event::kind;
+    std::vector<std::string> steps;
+    for (const auto& e : events) {
+        std::string name = e.path.filename().string();
+        if (e.what == kind::flush && e.path == fs::canonical(folder)) name = "folder";
+        if (const auto tmp = name.rfind(".tmp-"); name.starts_with(".") && tmp != name.npos) {
+            name = name.substr(1, tmp - 1);
+        }
+        const char* verb = e.what == kind::flush    ? "flush "
+                           : e.what == kind::rename ? "rename "
+                                                    : "remove ";
+        steps.push_back(verb + name);
+    }
+    return steps;
+}
+
+// The promise a power cut tests: every kept file is on the disk before its name points to it,
+// and the folder is flushed once, after the last rename and deletion. The scratch descriptions,
+// deleted by the same run, are never flushed.
+TEST_F(FaultInjection, EachKeptFileIsFlushedBeforeItsRenameAndTheFolderOnceAtTheEnd) {
+    const testing::traced_outcome o =
+        testing::run_traced(exe_, dir_.path(), [](const auto&) { return false; });
+    if (!o.traced) GTEST_SKIP() << "the system does not let this test trace the run";
+    ASSERT_EQ(o.status, 0);
+    std::vector<std::string> expected = {"rename " + run_files[0], "rename " + run_files[1]};
+    for (std::size_t i = 2; i < run_files.size(); ++i) {
+        if (i == 5) {
+            expected.push_back("remove " + run_files[0]);
+            expected.push_back("remove " + run_files[1]);
+        }
+        expected.push_back("flush " + run_files[i]);
+        expected.push_back("rename " + run_files[i]);
+    }
+    expected.push_back("flush folder");
+    EXPECT_EQ(steps_of(o.events, dir_.path()), expected);
+}
+
+// A run killed right after any rename or deletion (a crash; the last run's files are not
+// flushed yet, so this is what a reader finds) leaves every file whole: those changed so far
+// are completely new, the rest as they were, no temporary file. The next run ends as usual.
+TEST_F(FaultInjection, AKillRightAfterEachRenameOrDeletionLeavesEveryFileWhole) {
+    // What each rename or deletion of a run does, in the run's order.
+    std::vector<std::pair<std::string, state>> changes;
+    for (std::size_t i = 0; i < run_files.size(); ++i) {
+        if (i == 5) {
+            changes.emplace_back(run_files[0], state::gone);
+            changes.emplace_back(run_files[1], state::gone);
+        }
+        changes.emplace_back(run_files[i], state::replaced);
+    }
+    using kind = testing::file_event::kind;
+    for (std::size_t k = 1; k <= changes.size(); ++k) {
+        SCOPED_TRACE("killed after change " + std::to_string(k) + ": " + changes[k - 1].first);
+        put_earlier_files();
+        const testing::traced_outcome o =
+            testing::run_traced(exe_, dir_.path(), [k](const auto& events) {
+                return static_cast<std::size_t>(
+                           std::count_if(events.begin(), events.end(),
+                                         [](const auto& e) { return e.what != kind::flush; })) == k;
+            });
+        if (!o.traced) GTEST_SKIP() << "the system does not let this test trace the run";
+        ASSERT_TRUE(o.killed) << "the run ended before its change " << k;
+        ASSERT_EQ(o.events.back().path.filename(), changes[k - 1].first);
+        std::map<std::string, state> expected = all(state::earlier);
+        for (std::size_t j = 0; j < k; ++j) expected[changes[j].first] = changes[j].second;
+        expect_files(expected);
+
+        const outcome next = run(exe_, {});
+        EXPECT_EQ(next.status, 0) << next.err;
+        expected = all(state::replaced);
+        expected[run_files[0]] = state::gone;
+        expected[run_files[1]] = state::gone;
+        expect_files(expected);
+        if (HasFailure()) break;
+    }
+}
+
+// The author's commands keep every file they write: each is flushed before its rename, the
+// folder once after the last. (The probe a command writes and removes first, to learn that it
+// may write in the folder, is no file of the result.)
+std::vector<std::string> result_steps(const testing::traced_outcome& o, const fs::path& folder) {
+    std::vector<std::string> steps = steps_of(o.events, folder);
+    std::erase_if(steps, [](const std::string& s) {
+        return s.find(" .compattatore-probe-") != std::string::npos;
+    });
+    return steps;
+}
+
+TEST(AuthorsCommands, FlushEachFileBeforeItsRenameAndTheFolderOnceAfterTheLast) {
+    temp_dir dir;
+    const fs::path exe = COMPATTATORE_EXE;
+    const auto never = [](const auto&) { return false; };
+    const auto sources = testing::run_traced(exe, dir.path(), never, {"sources", "--all"});
+    if (!sources.traced) GTEST_SKIP() << "the system does not let this test trace the run";
+    ASSERT_EQ(sources.status, 0);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < 5; ++i) {
+        expected.push_back("flush " + run_files[i]);
+        expected.push_back("rename " + run_files[i]);
+    }
+    expected.push_back("flush folder");
+    EXPECT_EQ(result_steps(sources, dir.path()), expected);
+
+    const auto compiled =
+        testing::run_traced(exe, dir.path(), never, {"compile", run_files[0], run_files[1]});
+    ASSERT_EQ(compiled.status, 0);
+    expected.clear();
+    for (std::size_t i = 5; i < run_files.size(); ++i) {
+        expected.push_back("flush " + run_files[i]);
+        expected.push_back("rename " + run_files[i]);
+    }
+    expected.push_back("flush folder");
+    EXPECT_EQ(result_steps(compiled, dir.path()), expected);
 }
 
 }  // namespace

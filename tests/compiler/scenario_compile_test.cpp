@@ -180,8 +180,9 @@ TEST(ScenarioScratchFiles, TheDescriptionTextsAreGoneAfterTheCompile) {
     m.line_name = "Torino_Piacenza";
     m.train_number = "2063";
     m.profile_option = 1;
-    dati_linea(dir.path(), m);
-    dati_treno(dir.path(), m);
+    folder_changes folder(dir.path());
+    dati_linea(folder, m);
+    dati_treno(folder, m);
     const auto line = dir / file_name::line_description(m);
     const auto train = dir / file_name::train_description(m);
     ASSERT_TRUE(std::filesystem::exists(line));

@@ -315,8 +315,9 @@ scenario_model small_scenario(std::int32_t profile_option) {
 
 TEST(WriteBinaryFiles, WritesTheThreeTablesUnderTheirNames) {
     temp_dir dir;
+    folder_changes folder(dir.path());
     const scenario_model m = small_scenario(1);
-    write_binary_files(dir.path(), m);
+    write_binary_files(folder, m);
     EXPECT_EQ(slurp(dir / "Torino_Piacenza_linea.dat"), encode_line_profile(m.line_profile));
     EXPECT_EQ(slurp(dir / "Torino_Piacenza_2063.sim"), encode_station_table(m.station_table));
     EXPECT_EQ(slurp(dir / "Torino_Piacenza_2063.dat"), encode_route_grid(m.route_grid));
@@ -329,10 +330,11 @@ TEST(WriteBinaryFiles, WritesTheThreeTablesUnderTheirNames) {
 
 TEST(WriteBinaryFiles, ProfileOptionZeroLeavesAnOldProfileFileAlone) {
     temp_dir dir;
+    folder_changes folder(dir.path());
     spit(dir / "Torino_Piacenza_linea.dat", "old profile");
     spit(dir / "Torino_Piacenza_2063.dat", std::string(1000, 'x'));  // longer than the new one
     const scenario_model m = small_scenario(0);
-    write_binary_files(dir.path(), m);
+    write_binary_files(folder, m);
     EXPECT_EQ(slurp(dir / "Torino_Piacenza_linea.dat"), "old profile");
     EXPECT_EQ(slurp(dir / "Torino_Piacenza_2063.sim"), encode_station_table(m.station_table));
     EXPECT_EQ(slurp(dir / "Torino_Piacenza_2063.dat"), encode_route_grid(m.route_grid));
@@ -343,19 +345,21 @@ TEST(WriteBinaryFiles, FailureKeepsTheFilesWrittenBeforeIt) {
     {
         // The route grid comes last: profile and station table are already in place.
         temp_dir dir;
+        folder_changes folder(dir.path());
         std::filesystem::create_directory(dir / "Torino_Piacenza_2063.dat");
         std::filesystem::create_directory(dir / "Torino_Piacenza_2063.dat" / "keep");
-        EXPECT_THROW(write_binary_files(dir.path(), m), file_error);
+        EXPECT_THROW(write_binary_files(folder, m), file_error);
         EXPECT_EQ(slurp(dir / "Torino_Piacenza_linea.dat"), encode_line_profile(m.line_profile));
         EXPECT_EQ(slurp(dir / "Torino_Piacenza_2063.sim"), encode_station_table(m.station_table));
     }
     {
         // The station table fails: the profile stays written, the old route grid untouched.
         temp_dir dir;
+        folder_changes folder(dir.path());
         std::filesystem::create_directory(dir / "Torino_Piacenza_2063.sim");
         std::filesystem::create_directory(dir / "Torino_Piacenza_2063.sim" / "keep");
         spit(dir / "Torino_Piacenza_2063.dat", "old grid");
-        EXPECT_THROW(write_binary_files(dir.path(), m), file_error);
+        EXPECT_THROW(write_binary_files(folder, m), file_error);
         EXPECT_EQ(slurp(dir / "Torino_Piacenza_linea.dat"), encode_line_profile(m.line_profile));
         EXPECT_EQ(slurp(dir / "Torino_Piacenza_2063.dat"), "old grid");
     }
@@ -363,10 +367,11 @@ TEST(WriteBinaryFiles, FailureKeepsTheFilesWrittenBeforeIt) {
 
 TEST(WriteBinaryFiles, UnencodableTableTouchesNoFile) {
     temp_dir dir;
+    folder_changes folder(dir.path());
     scenario_model m = small_scenario(1);
     m.station_table[3].name = std::string(40000, 'x');
     spit(dir / "Torino_Piacenza_linea.dat", "old profile");
-    EXPECT_THROW(write_binary_files(dir.path(), m), std::length_error);
+    EXPECT_THROW(write_binary_files(folder, m), std::length_error);
     EXPECT_EQ(slurp(dir / "Torino_Piacenza_linea.dat"), "old profile");
     EXPECT_FALSE(std::filesystem::exists(dir / "Torino_Piacenza_2063.sim"));
 }

@@ -57,14 +57,16 @@ TEST(LineListBytes, RejectsListsBeyondTheCapacityOrWithoutSentinel) {
 TEST(WriteLineList, ReturnsTheSentinelIndexAndWritesTheBytes) {
     temp_dir dir;
     const std::vector<std::string> list = {"a", "", "c ", sentinel, "ignored"};
-    EXPECT_EQ(write_line_list(dir / "out.txt", list), 3);
+    folder_changes folder(dir.path());
+    EXPECT_EQ(write_line_list(folder, dir / "out.txt", list), 3);
     EXPECT_EQ(slurp(dir / "out.txt"), "a\r\n\r\nc \r\n");
 }
 
 TEST(WriteLineList, ReplacesALongerEarlierFileWhole) {
     temp_dir dir;
     spit(dir / "out.txt", std::string(10000, 'z'));
-    EXPECT_EQ(write_line_list(dir / "out.txt", {"short", sentinel}), 1);
+    folder_changes folder(dir.path());
+    EXPECT_EQ(write_line_list(folder, dir / "out.txt", {"short", sentinel}), 1);
     EXPECT_EQ(slurp(dir / "out.txt"), "short\r\n");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.txt"});
 }
@@ -74,8 +76,9 @@ TEST(WriteLineList, AFailedWriteNamesTheFileAndLeavesNoTemporaryFile) {
     // The target is a directory: the rename at the end fails even for root.
     fs::create_directory(dir / "out.txt");
     spit(dir / "out.txt" / "inside", "kept");
+    folder_changes folder(dir.path());
     try {
-        write_line_list(dir / "out.txt", {"line", sentinel});
+        write_line_list(folder, dir / "out.txt", {"line", sentinel});
         FAIL() << "no file_error";
     } catch (const file_error& e) {
         EXPECT_EQ(e.path(), dir / "out.txt");
@@ -87,7 +90,8 @@ TEST(WriteLineList, AFailedWriteNamesTheFileAndLeavesNoTemporaryFile) {
 
     // The directory does not exist: nothing can be created.
     try {
-        write_line_list(dir / "missing" / "out.txt", {"line", sentinel});
+        folder_changes missing(dir / "missing");
+        write_line_list(missing, dir / "missing" / "out.txt", {"line", sentinel});
         FAIL() << "no file_error";
     } catch (const file_error& e) {
         EXPECT_EQ(e.path(), dir / "missing" / "out.txt");
@@ -127,7 +131,8 @@ TEST(WriteLineList, AWriteThatFailsHalfWayLeavesTheEarlierFileIntact) {
     with_sentinel.push_back(sentinel);
     {
         const file_size_limit limit(4096);
-        EXPECT_THROW(write_line_list(dir / "out.txt", with_sentinel), file_error);
+        folder_changes folder(dir.path());
+        EXPECT_THROW(write_line_list(folder, dir / "out.txt", with_sentinel), file_error);
     }
     EXPECT_EQ(slurp(dir / "out.txt"), "earlier run\r\n");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.txt"});

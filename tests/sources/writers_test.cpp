@@ -25,7 +25,7 @@ using testing::temp_dir;
 
 struct writer_case {
     const char* name;
-    void (*write)(const fs::path&, scenario_model&);
+    void (*write)(folder_changes&, scenario_model&);
     std::vector<std::string> (*lines)();
     const char* file;
     std::int32_t line_count;
@@ -62,7 +62,8 @@ TEST_P(TextWriter, WritesItsFileWithExactlyItsLines) {
     temp_dir dir;
     scenario_model model = scenario();
     model.line_counter = -1;
-    c.write(dir.path(), model);
+    folder_changes folder(dir.path());
+    c.write(folder, model);
 
     const std::string bytes = slurp(dir / c.file);
     EXPECT_EQ(model.line_counter, c.line_count);
@@ -98,7 +99,8 @@ TEST_P(TextWriter, ReplacesALongerEarlierFileWhole) {
     temp_dir dir;
     spit(dir / c.file, std::string(40000, 'o') + std::string(end_sentinel));
     scenario_model model = scenario();
-    c.write(dir.path(), model);
+    folder_changes folder(dir.path());
+    c.write(folder, model);
     EXPECT_EQ(slurp(dir / c.file), line_list_bytes(c.lines()));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
@@ -109,7 +111,8 @@ TEST_P(TextWriter, AFailureNamesTheFileAndLeavesNothingBehind) {
     fs::create_directory(dir / c.file);  // a directory where the file should go
     scenario_model model = scenario();
     try {
-        c.write(dir.path(), model);
+        folder_changes folder(dir.path());
+        c.write(folder, model);
         FAIL() << "no file_error";
     } catch (const file_error& e) {
         EXPECT_EQ(e.path(), dir / c.file);
@@ -126,11 +129,13 @@ TEST(TextWriters, FileNamesFollowTheScenarioIdentity) {
     scenario_model model;
     model.line_name = "Linea";
     model.train_number = "7";
-    dati_linea(dir.path(), model);
-    dati_treno(dir.path(), model);
-    dati_note(dir.path(), model);
-    dati_rallentamenti(dir.path(), model);
-    dati_scheda(dir.path(), model);
+    folder_changes folder(dir.path());
+    dati_linea(folder, model);
+    dati_treno(folder, model);
+    dati_note(folder, model);
+    dati_rallentamenti(folder, model);
+    dati_scheda(folder, model);
+    folder.finish();
     for (const char* name : {"Linea_linea.txt", "Linea_7-.txt", "Linea_7_note.txt",
                              "Linea_7_rallentamenti.txt", "Linea_7_scheda_treno.txt"}) {
         EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;

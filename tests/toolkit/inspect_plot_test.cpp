@@ -43,7 +43,9 @@ class Written : public ::testing::Test {
         s.train_number = "2063";
         compiled_ = std::make_unique<author_compile>(compile_author_sources(s));
         dir_ = std::make_unique<temp_dir>();
-        write_binary_files(dir_->path(), compiled_->model);
+        folder_changes folder(dir_->path());
+        write_binary_files(folder, compiled_->model);
+        folder.finish();
     }
     static void TearDownTestSuite() {
         compiled_.reset();
