@@ -5,17 +5,14 @@
 #include <stdexcept>
 
 #include "ground/code_page_850.hpp"
+#include "ground/text_lines.hpp"
 
 namespace compattatore::lsp {
 
 namespace {
 
-// Bytes of the UTF-8 sequence a lead byte starts; a stray byte counts as one.
 std::size_t sequence_length(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
+    return utf8_sequence_length(lead);
 }
 
 std::size_t units(std::size_t sequence, position_encoding e) {
@@ -25,22 +22,10 @@ std::size_t units(std::size_t sequence, position_encoding e) {
 
 }  // namespace
 
-line_index::line_index(std::string_view utf8) : text_(utf8) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] != '\r' && utf8[i] != '\n') continue;
-        starts_.push_back(start);
-        ends_.push_back(i);
-        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    starts_.push_back(start);
-    ends_.push_back(utf8.size());
-}
+line_index::line_index(std::string_view utf8) : lines_(utf8) {}
 
 std::string_view line_index::line(std::size_t i) const {
-    if (i >= starts_.size()) return {};
-    return text_.substr(starts_[i], ends_[i] - starts_[i]);
+    return lines_.line(i);
 }
 
 std::size_t line_index::characters(std::size_t line_number, std::size_t column,

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ground/text_lines.hpp"
+
 namespace compattatore::lsp {
 
 enum class position_encoding { utf16, utf8 };
@@ -20,7 +22,7 @@ enum class position_encoding { utf16, utf8 };
 class line_index {
   public:
     explicit line_index(std::string_view utf8);
-    std::size_t count() const { return starts_.size(); }
+    std::size_t count() const { return lines_.count(); }
     // Line i (0-based) without its line end; empty past the last line.
     std::string_view line(std::size_t i) const;
     // Characters (code points) from the line's start to an editor column, and back. Both clamp
@@ -31,9 +33,7 @@ class line_index {
     std::size_t end_column(std::size_t line, position_encoding e) const;
 
   private:
-    std::string_view text_;
-    std::vector<std::size_t> starts_;
-    std::vector<std::size_t> ends_;  // before the line end
+    text_lines lines_;  // cut as the readers cut them
 };
 
 // The text without the blanks and tabs around it.
