@@ -1,0 +1,140 @@
+// The decompile's round trip: scenarios compiled to their three tables, decompiled, and the texts
+// compiled again here (not through the decompile's own check) to the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "compiler/description_files.hpp"
+#include "decompile/decompile.hpp"
+#include "formats/binary_files.hpp"
+#include "pipeline/scenario_pipeline.hpp"
+#include "sources/writers.hpp"
+#include "support/generated_descriptions.hpp"
+#include "support/random_scenarios.hpp"
+
+namespace compattatore {
+namespace {
+
+struct compiled {
+    scenario_model model;
+    std::size_t errors = 0;
+    bool writable = false;
+};
+
+compiled compile(const std::string& line, const std::string& train, const std::string& name = "L",
+                 const std::string& number = "1") {
+    compiled c;
+    c.model.line_name = name;
+    c.model.train_number = number;
+    borrowed_description_files files(line, train);
+    compile_report report;
+    c.writable = compile_scenario(c.model, 1, files, &report).writable();
+    for (const diagnostic& d : report.diagnostics) c.errors += d.level == severity::error ? 1 : 0;
+    return c;
+}
+
+struct encoded {
+    std::string grid, table, profile;
+    bool operator==(const encoded&) const = default;
+};
+encoded encode(const scenario_model& m) {
+    return {encode_route_grid(m.route_grid), encode_station_table(m.station_table),
+            encode_line_profile(m.line_profile)};
+}
+
+simulator_scenario files_of(const scenario_model& m) {
+    return {m.route_grid, m.station_table, m.line_profile, m.line_name, m.train_number};
+}
+
+std::string losses_text(const decompiled_scenario& d) {
+    std::string s;
+    for (const decompile_loss& l : d.losses) s += l.file + ", " + l.place + ": " + l.what + "\n";
+    return s;
+}
+
+// Decompiles the compiled scenario and compiles the texts again; the failure message names
+// every place the decompile gave up on.
+::testing::AssertionResult round_trips(const compiled& original) {
+    const decompiled_scenario d = decompile_scenario(files_of(original.model));
+    if (!d.exact()) return ::testing::AssertionFailure() << losses_text(d);
+    const compiled again = compile(d.line_text, d.train_text, original.model.line_name,
+                                   original.model.train_number);
+    if (!again.writable || encode(again.model) != encode(original.model)) {
+        return ::testing::AssertionFailure() << "said exact, but the texts compile to other bytes";
+    }
+    if (again.errors != 0) return ::testing::AssertionFailure() << "the texts have errors";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(DecompileRoundTrip, BuiltInScenario) {
+    const compiled c = compile(testing::join_crlf(dati_linea_lines()),
+                               testing::join_crlf(dati_treno_lines()), scenario_line_name,
+                               scenario_train_number);
+    ASSERT_TRUE(c.writable);
+    ASSERT_EQ(c.errors, 0u);
+    EXPECT_TRUE(round_trips(c));
+}
+
+TEST(DecompileRoundTrip, GeneratedLongestLines) {
+    const compiled longest =
+        compile(testing::maximum_line_description(), testing::maximum_train_description());
+    ASSERT_TRUE(longest.writable);
+    EXPECT_TRUE(round_trips(longest));
+    const compiled every_cell =
+        compile(testing::every_cell_line_description(), testing::every_cell_train_description());
+    ASSERT_TRUE(every_cell.writable);
+    EXPECT_TRUE(round_trips(every_cell));
+}
+
+// A failing seed is kept as a pair under tests/decompile/regressions, which the next test
+// compiles and round-trips on every run.
+void keep_regression(std::uint64_t seed, const testing::random_scenario& s) {
+    const std::filesystem::path dir =
+        std::filesystem::path(COMPATTATORE_SOURCE_DIR) / "tests/decompile/regressions";
+    std::filesystem::create_directories(dir);
+    const std::string stem = "seed" + std::to_string(seed);
+    std::ofstream(dir / (stem + "_linea.txt"), std::ios::binary) << s.line_text;
+    std::ofstream(dir / (stem + "_1-.txt"), std::ios::binary) << s.train_text;
+}
+
+TEST(DecompileRoundTrip, RandomCleanScenarios) {
+    int clean = 0;
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        const testing::random_scenario s = testing::make_random_scenario(seed);
+        const compiled c = compile(s.line_text, s.train_text);
+        if (!c.writable || c.errors != 0) continue;
+        ++clean;
+        const ::testing::AssertionResult r = round_trips(c);
+        if (!r) keep_regression(seed, s);
+        EXPECT_TRUE(r) << "seed " << seed;
+    }
+    // The generator keeps its objects apart, so most scenarios compile cleanly.
+    EXPECT_GE(clean, 200);
+}
+
+std::string file_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DecompileRoundTrip, KeptRegressions) {
+    const std::filesystem::path dir =
+        std::filesystem::path(COMPATTATORE_SOURCE_DIR) / "tests/decompile/regressions";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no regression kept";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with("_linea.txt")) continue;
+        const std::string stem = name.substr(0, name.size() - 10);
+        const compiled c = compile(file_text(entry.path()), file_text(dir / (stem + "_1-.txt")));
+        ASSERT_TRUE(c.writable) << name;
+        EXPECT_TRUE(round_trips(c)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace compattatore
