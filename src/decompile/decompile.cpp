@@ -18,33 +18,91 @@ bool pass_code_point(const route_cell& c) {
     return c.kind == cell_kind::code_point && cab_code_of(c) == 180;
 }
 
-// Code points of 180 the compile of the texts does not place by itself are the author's: added,
-// the texts are compiled again, since each one takes a cell the pass would have looked at.
-// Returns the last compile.
+bool free_kind(const route_cell& c) {
+    return c.kind == cell_kind::empty || c.kind == cell_kind::mountain_marker;
+}
+
+// The first cell where the files and the compile of the texts disagree about a code point of
+// 180, or the grid's size when they agree everywhere.
+std::size_t first_disagreement(const route_grid_t& file, const route_grid_t& texts) {
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if (pass_code_point(file[i]) != pass_code_point(texts[i])) return i;
+    }
+    return file.size();
+}
+
+struct code_point_search {
+    const simulator_scenario& files;
+    const std::string& line_text;
+    train_records& train;
+    std::vector<bool> author;
+
+    compiled_texts compile_with(std::optional<std::size_t> extra) {
+        train_records t = train;
+        if (extra) t.code_points.push_back({cell_position(*extra), 180});
+        std::sort(t.code_points.begin(), t.code_points.end(),
+                  [](const position_value& a, const position_value& b) {
+                      return a.position < b.position;
+                  });
+        return compile_texts(line_text, train_text(t), files.line_name, files.train_number);
+    }
+    static std::int32_t cell_position(std::size_t i) {
+        return static_cast<std::int32_t>(cell_start_m(static_cast<std::int64_t>(i)));
+    }
+    // The cells that may be the author's where the texts first disagree with the files: that
+    // cell itself when the files have a code point there, and the nearest code points before it
+    // the pass seems to have placed (it went round an author's one there, so its walk and its
+    // choices differ from there on).
+    std::vector<std::size_t> candidates(std::size_t at, const route_grid_t& texts) const {
+        std::vector<std::size_t> out;
+        if (pass_code_point(files.grid[at]) && free_kind(texts[at])) out.push_back(at);
+        for (std::size_t j = at; j-- > 0 && at - j <= 40 && out.size() < 7;) {
+            if (pass_code_point(files.grid[j]) && pass_code_point(texts[j]) && !author[j]) {
+                out.push_back(j);
+            }
+        }
+        return out;
+    }
+};
+
+// Code points of 180 are the pass's own unless the compile of the texts shows otherwise. Where
+// they first disagree, each cell that may hold an author's code point is tried, and the one that
+// takes the agreement furthest (with the fewest errors) is kept; the texts are compiled again
+// each time, since an author's code point takes a cell the pass would have looked at.
 compiled_texts with_author_code_points(const simulator_scenario& files, const line_records& line,
                                        train_records& train, std::string& line_text_out,
                                        std::string& train_text_out) {
     line_text_out = line_text(line);
-    constexpr int rounds = 20;
-    for (int round = 0;; ++round) {
-        train_text_out = train_text(train);
-        compiled_texts c =
-            compile_texts(line_text_out, train_text_out, files.line_name, files.train_number);
-        const route_grid_t& g = c.model.route_grid;
-        if (round == rounds || g.size() != files.grid.size()) return c;
-        std::vector<position_value> added;
-        for (std::size_t i = 0; i < g.size(); ++i) {
-            if (pass_code_point(files.grid[i]) && !pass_code_point(g[i]) && is_free(g[i])) {
-                added.push_back({static_cast<std::int32_t>(cell_start_m(static_cast<std::int64_t>(i))), 180});
+    code_point_search search{files, line_text_out, train, std::vector<bool>(files.grid.size())};
+    compiled_texts best = search.compile_with(std::nullopt);
+    for (int round = 0; round < 400; ++round) {
+        if (best.model.route_grid.size() != files.grid.size()) break;
+        const std::size_t at = first_disagreement(files.grid, best.model.route_grid);
+        if (at == files.grid.size()) break;
+        std::optional<std::size_t> chosen;
+        std::size_t reach = at;
+        std::size_t errors = best.errors();
+        for (const std::size_t cell : search.candidates(at, best.model.route_grid)) {
+            compiled_texts c = search.compile_with(cell);
+            if (c.model.route_grid.size() != files.grid.size()) continue;
+            const std::size_t r = first_disagreement(files.grid, c.model.route_grid);
+            if (r > reach || (r == reach && chosen && c.errors() < errors)) {
+                reach = r;
+                errors = c.errors();
+                chosen = cell;
+                best = std::move(c);
             }
         }
-        if (added.empty()) return c;
-        train.code_points.insert(train.code_points.end(), added.begin(), added.end());
+        if (!chosen) break;
+        search.author[*chosen] = true;
+        train.code_points.push_back({code_point_search::cell_position(*chosen), 180});
         std::sort(train.code_points.begin(), train.code_points.end(),
                   [](const position_value& a, const position_value& b) {
                       return a.position < b.position;
                   });
     }
+    train_text_out = train_text(train);
+    return best;
 }
 
 }  // namespace

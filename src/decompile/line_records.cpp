@@ -119,18 +119,61 @@ std::vector<curve_record> curves_of(const line_profile_t& lp) {
 
 namespace {
 
-bool marker_at(const route_grid_t& g, std::int32_t c) {
-    return g[static_cast<std::size_t>(c)].kind == cell_kind::mountain_marker;
+std::uint8_t kind_at(const route_grid_t& g, std::int32_t c) {
+    return g[static_cast<std::size_t>(c)].kind;
 }
 
-// A run of one mountain type, with marker cells when any of its every-fourth cells holds one.
-mountain_record mountain_of(const route_grid_t& g, std::int32_t first, std::int32_t last) {
-    const int type = g[static_cast<std::size_t>(first)].mountain_type;
-    bool markers = false;
-    for (std::int32_t c = first + 3; c <= last; c += 4) markers = markers || marker_at(g, c);
-    const std::int32_t written = markers ? type + 10 : (type <= 10 ? type : type - 256);
-    return {static_cast<std::int32_t>(cell_start_m(first)),
-            static_cast<std::int32_t>(cell_start_m(last + 1)), written};
+struct mountain_part {
+    std::int32_t first, last;
+    bool markers;
+};
+
+// Where a part with marker cells from `first` must end: before an every-fourth cell left empty
+// (a marker would stand there), or before the next part whose first marker is out of step with
+// these, whichever comes first.
+std::int32_t marker_part_end(const route_grid_t& g, std::int32_t first, std::int32_t last) {
+    std::int32_t end = last;
+    for (std::int32_t c = first; c <= std::min(last, end + 4); ++c) {
+        const bool in_step = (c - first) % 4 == 3;
+        if (in_step && kind_at(g, c) == cell_kind::empty) end = std::min(end, c - 1);
+        if (!in_step && kind_at(g, c) == cell_kind::mountain_marker) {
+            return std::max(first, std::min(end, c - 4));
+        }
+    }
+    return end;
+}
+
+// A run of one type cut into the mountains that laid it: marker cells every fourth cell from a
+// mountain's start, so markers out of step start another mountain.
+std::vector<mountain_part> mountain_parts(const route_grid_t& g, std::int32_t first,
+                                          std::int32_t last) {
+    std::vector<mountain_part> parts;
+    for (std::int32_t s = first; s <= last;) {
+        std::int32_t m = s;
+        while (m <= last && kind_at(g, m) != cell_kind::mountain_marker) ++m;
+        if (m > last) {
+            parts.push_back({s, last, false});
+            break;
+        }
+        if ((m - s) % 4 == 3) {
+            const std::int32_t e = marker_part_end(g, s, last);
+            parts.push_back({s, e, true});
+            s = e + 1;
+        } else if (m - 3 > s) {
+            parts.push_back({s, m - 4, false});
+            s = m - 3;
+        } else {
+            parts.push_back({s, last, true});  // no mountain lays this; the self-check tells
+            break;
+        }
+    }
+    return parts;
+}
+
+mountain_record mountain_of(int type, const mountain_part& part) {
+    const std::int32_t written = part.markers ? type + 10 : (type <= 10 ? type : type - 256);
+    return {static_cast<std::int32_t>(cell_start_m(part.first)),
+            static_cast<std::int32_t>(cell_start_m(part.last + 1)), written};
 }
 
 }  // namespace
@@ -145,8 +188,9 @@ std::vector<mountain_record> mountains_of(const route_grid_t& g) {
         const int type = g[static_cast<std::size_t>(c)].mountain_type;
         std::int32_t last = c;
         while (last + 1 < n && g[static_cast<std::size_t>(last + 1)].mountain_type == type) ++last;
-        if (type != 0) {
-            const mountain_record m = mountain_of(g, c, last);
+        for (const mountain_part& part : type == 0 ? std::vector<mountain_part>{}
+                                                   : mountain_parts(g, c, last)) {
+            const mountain_record m = mountain_of(type, part);
             if (end_before && m.start - *end_before <= 150 && type != 3) {
                 out.push_back({0, -1000000, 0});
             }

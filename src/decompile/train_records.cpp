@@ -110,19 +110,23 @@ bool prewarnings_fit(const route_grid_t& g, const slowdown_layout& l) {
 }
 
 // A position that lays the start on cell s and the warning and pre-warning cells where the grid
-// has them: on the grid first, then the positions a half cell off, whose cells round apart.
+// has them: on the grid first, then the positions a half cell off, whose cells round apart. The
+// layouts the grid shows most of are tried first: warning and pre-warnings, warning, neither.
 std::pair<std::int32_t, bool> slowdown_position(const route_grid_t& g, std::int32_t s) {
     const std::int32_t base = static_cast<std::int32_t>(cell_start_m(s - 1));
     constexpr std::array<std::int32_t, 7> offsets{0, 25, -25, 1, -1, 24, -24};
     const route_cell& start = at(g, s);
-    for (const bool want_warning : {true, false}) {
+    for (const int shown : {2, 1, 0}) {
         for (const std::int32_t d : offsets) {
             const std::int32_t p = base + d;
             if (cell_after(p) != s) continue;
             const slowdown_layout l = layout_of(p, true);
-            if (l.warned != want_warning) continue;
-            if (l.warned && !warning_fits(g, l, start)) continue;
-            return {p, l.warned && prewarnings_fit(g, l)};
+            const bool warning = l.warned && warning_fits(g, l, start);
+            const bool prewarnings = warning && prewarnings_fit(g, l);
+            if ((shown == 2 && prewarnings) || (shown == 1 && warning) ||
+                (shown == 0 && !l.warned)) {
+                return {p, prewarnings};
+            }
         }
     }
     return {base, false};
