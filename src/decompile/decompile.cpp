@@ -36,8 +36,13 @@ struct code_point_search {
     const std::string& line_text;
     train_records& train;
     std::vector<bool> author;
+    // Compiles left: the search costs a compile per cell tried, so a long grid gets fewer tries
+    // (the 1000000 m line some 50) and a crafted grid full of code points cannot keep it going.
+    std::size_t budget = std::min<std::size_t>(3200, 1000000 / std::max<std::size_t>(files.grid.size(), 1));
 
+    bool spent() const { return budget == 0; }
     compiled_texts compile_with(std::optional<std::size_t> extra) {
+        if (budget > 0) --budget;
         train_records t = train;
         if (extra) t.code_points.push_back({cell_position(*extra), 180});
         std::sort(t.code_points.begin(), t.code_points.end(),
@@ -74,6 +79,7 @@ compiled_texts with_author_code_points(const simulator_scenario& files, const li
                                        std::string& train_text_out) {
     line_text_out = line_text(line);
     code_point_search search{files, line_text_out, train, std::vector<bool>(files.grid.size())};
+    
     compiled_texts best = search.compile_with(std::nullopt);
     for (int round = 0; round < 400; ++round) {
         if (best.model.route_grid.size() != files.grid.size()) break;
@@ -83,6 +89,7 @@ compiled_texts with_author_code_points(const simulator_scenario& files, const li
         std::size_t reach = at;
         std::size_t errors = best.errors();
         for (const std::size_t cell : search.candidates(at, best.model.route_grid)) {
+            if (search.spent()) break;
             compiled_texts c = search.compile_with(cell);
             if (c.model.route_grid.size() != files.grid.size()) continue;
             const std::size_t r = first_disagreement(files.grid, c.model.route_grid);
