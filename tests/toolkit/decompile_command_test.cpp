@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "support/temp_dir.hpp"
 #include "toolkit/command_calls.hpp"
+#include "toolkit/lsp_client.hpp"
+#include "toolkit/lsp_text.hpp"
 #include "toolkit/commands.hpp"
 
 namespace compattatore {
@@ -101,6 +104,34 @@ TEST_F(DecompileCommand, CheckAndViewTakeTheDecompiledTexts) {
     const std::string page = slurp(v.output);
     EXPECT_NE(page.find("TORINO PORTA NUOVA"), std::string::npos);
     EXPECT_NE(page.find("Torino_Piacenza_2063-.txt"), std::string::npos);
+}
+
+// The language server opens a decompiled pair like any other: no problem published, and the
+// first station's record explained under the cursor.
+TEST_F(DecompileCommand, TheLanguageServerTakesTheDecompiledTexts) {
+    const fs::path out = dir / "texts";
+    fs::create_directories(out);
+    ASSERT_EQ(decompile(request(out)).status, 0);
+    const fs::path line_file = out / "Torino_Piacenza_linea.txt";
+    const fs::path train_file = out / "Torino_Piacenza_2063-.txt";
+    const std::string train = slurp(train_file);
+    const std::size_t at = train.find("\nstazione, 0, 8, 700,");
+    ASSERT_NE(at, std::string::npos);
+    const int station_line = static_cast<int>(std::count(train.begin(), train.begin() + at, '\n')) + 1;
+    const std::string line_uri = lsp::path_uri(line_file);
+    const std::string train_uri = lsp::path_uri(train_file);
+    const auto r = testing::lsp_session()
+                       .initialize()
+                       .open(line_uri, slurp(line_file))
+                       .open(train_uri, train)
+                       .at(1, "textDocument/hover", train_uri, station_line, 3)
+                       .end()
+                       .run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.diagnostics(line_uri), testing::json::array());
+    EXPECT_EQ(r.diagnostics(train_uri), testing::json::array());
+    const std::string hover = r.reply(1)["result"]["contents"]["value"];
+    EXPECT_NE(hover.find("**station** `stazione`"), std::string::npos) << hover;
 }
 
 // What no record gives is listed with its file, cell and km, the texts are still written, and
