@@ -86,13 +86,13 @@ void BM_random_round_trips(benchmark::State& state) {
             ++clean;
             const decompiled_scenario d = decompile_scenario(files_of(c.model));
             const compiled again = compile(d.line_text, d.train_text);
-            const bool same =
-                again.clean && encode_route_grid(again.model.route_grid) ==
-                                   encode_route_grid(c.model.route_grid) &&
-                encode_station_table(again.model.station_table) ==
-                    encode_station_table(c.model.station_table) &&
-                encode_line_profile(again.model.line_profile) ==
-                    encode_line_profile(c.model.line_profile);
+            const bool same = again.clean &&
+                              encode_route_grid(again.model.route_grid) ==
+                                  encode_route_grid(c.model.route_grid) &&
+                              encode_station_table(again.model.station_table) ==
+                                  encode_station_table(c.model.station_table) &&
+                              encode_line_profile(again.model.line_profile) ==
+                                  encode_line_profile(c.model.line_profile);
             if (same && d.exact()) {
                 ++exact;
             } else if (first_failure == 0) {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "compiler/compile_context.hpp"
-#include "compiler/plan_step.hpp"
 #include "compiler/placement.hpp"
+#include "compiler/plan_step.hpp"
 #include "compiler/record_reader.hpp"
 #include "compiler/text_match.hpp"
 #include "ground/record_keywords.hpp"

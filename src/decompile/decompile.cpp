@@ -38,7 +38,8 @@ struct code_point_search {
     std::vector<bool> author;
     // Compiles left: the search costs a compile per cell tried, so a long grid gets fewer tries
     // (the 1000000 m line some 50) and a crafted grid full of code points cannot keep it going.
-    std::size_t budget = std::min<std::size_t>(3200, 1000000 / std::max<std::size_t>(files.grid.size(), 1));
+    std::size_t budget =
+        std::min<std::size_t>(3200, 1000000 / std::max<std::size_t>(files.grid.size(), 1));
 
     bool spent() const { return budget == 0; }
     compiled_texts compile_with(std::optional<std::size_t> extra) {
@@ -79,7 +80,7 @@ compiled_texts with_author_code_points(const simulator_scenario& files, const li
                                        std::string& train_text_out) {
     line_text_out = line_text(line);
     code_point_search search{files, line_text_out, train, std::vector<bool>(files.grid.size())};
-    
+
     compiled_texts best = search.compile_with(std::nullopt);
     for (int round = 0; round < 400; ++round) {
         if (best.model.route_grid.size() != files.grid.size()) break;

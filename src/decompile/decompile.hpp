@@ -18,10 +18,10 @@ namespace compattatore {
 
 // One place where the texts do not give the files' bytes.
 struct decompile_loss {
-    std::string file;                     // "route grid", "station table", "line profile"
-    std::string place;                    // "cell 412", "entry 3", "point 1700"
-    std::optional<std::int32_t> metres;   // route position, where the place has one
-    std::string what;                     // what the file holds and what the texts give
+    std::string file;                    // "route grid", "station table", "line profile"
+    std::string place;                   // "cell 412", "entry 3", "point 1700"
+    std::optional<std::int32_t> metres;  // route position, where the place has one
+    std::string what;                    // what the file holds and what the texts give
 };
 
 struct decompiled_scenario {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
 #include "compiler/placement.hpp"
 #include "compiler/plan_step.hpp"
@@ -40,7 +40,9 @@ std::vector<position_value> profile_records(const route_grid_t& grid,
             break;
         }
     }
-    const auto value = [&](std::int32_t c) { return reading(grid[static_cast<std::size_t>(c)].*member); };
+    const auto value = [&](std::int32_t c) {
+        return reading(grid[static_cast<std::size_t>(c)].*member);
+    };
     out.push_back({0, value(0)});
     for (std::int32_t c = 1; c < written; ++c) {
         if (value(c) != value(c - 1)) {
@@ -86,8 +88,8 @@ curve_record curve_of(std::size_t first, std::size_t last, double k) {
     r.start = static_cast<std::int32_t>(first - 1);
     r.length = static_cast<std::int32_t>(last - first + 1);
     r.side = k < 0 ? line_keyword::curve_left : line_keyword::curve_right;
-    const auto it = std::find(curve_class_curvature.begin(), curve_class_curvature.end(),
-                              k < 0 ? -k : k);
+    const auto it =
+        std::find(curve_class_curvature.begin(), curve_class_curvature.end(), k < 0 ? -k : k);
     r.curve_class = static_cast<int>(it - curve_class_curvature.begin()) + 1;
     return r;
 }
@@ -188,8 +190,8 @@ std::vector<mountain_record> mountains_of(const route_grid_t& g) {
         const int type = g[static_cast<std::size_t>(c)].mountain_type;
         std::int32_t last = c;
         while (last + 1 < n && g[static_cast<std::size_t>(last + 1)].mountain_type == type) ++last;
-        for (const mountain_part& part : type == 0 ? std::vector<mountain_part>{}
-                                                   : mountain_parts(g, c, last)) {
+        for (const mountain_part& part :
+             type == 0 ? std::vector<mountain_part>{} : mountain_parts(g, c, last)) {
             const mountain_record m = mountain_of(type, part);
             if (end_before && m.start - *end_before <= 150 && type != 3) {
                 out.push_back({0, -1000000, 0});
@@ -285,13 +287,13 @@ void general_values(line_records& r, const station_table_t& t) {
     r.repetition_start = train.repetition_start();
     r.repetition_end = train.repetition_end();
     r.repetition_codes = train.repetition_codes() == 4 ? 4 : 9;
-    r.repetition = r.repetition_start != 0 || r.repetition_end != 0 || train.repetition_codes() != 0;
+    r.repetition =
+        r.repetition_start != 0 || r.repetition_end != 0 || train.repetition_codes() != 0;
 }
 
 }  // namespace
 
-std::vector<board_text_record> direction_boards_of(const route_grid_t& g,
-                                                   const station_table_t& t);
+std::vector<board_text_record> direction_boards_of(const route_grid_t& g, const station_table_t& t);
 
 line_records line_records_of(const route_grid_t& grid, const station_table_t& table,
                              const line_profile_t& profile) {

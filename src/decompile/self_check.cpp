@@ -13,9 +13,9 @@
 namespace compattatore::decompile_detail {
 
 std::size_t compiled_texts::errors() const {
-    return static_cast<std::size_t>(std::count_if(
-        report.diagnostics.begin(), report.diagnostics.end(),
-        [](const diagnostic& d) { return d.level == severity::error; }));
+    return static_cast<std::size_t>(
+        std::count_if(report.diagnostics.begin(), report.diagnostics.end(),
+                      [](const diagnostic& d) { return d.level == severity::error; }));
 }
 
 compiled_texts compile_texts(const std::string& line_text, const std::string& train_text,
@@ -89,7 +89,8 @@ void table_differences(const station_table_t& file, const station_table_t& texts
 // Equal to the bit: the files hold -0 and +0 apart.
 bool same_value(const tagged_value& a, const tagged_value& b) {
     if (a.type() != b.type()) return false;
-    return std::bit_cast<std::uint64_t>(a.as_double()) == std::bit_cast<std::uint64_t>(b.as_double());
+    return std::bit_cast<std::uint64_t>(a.as_double()) ==
+           std::bit_cast<std::uint64_t>(b.as_double());
 }
 
 std::string point_text(const tagged_value& v) {
@@ -107,10 +108,10 @@ void profile_differences(const line_profile_t& file, const line_profile_t& texts
     }
     for (std::size_t p = 0; p < file.points(); ++p) {
         if (same_value(file.x(p), texts.x(p)) && same_value(file.y(p), texts.y(p))) continue;
-        add(out, {"line profile", "point " + std::to_string(p), static_cast<std::int32_t>(p),
-                  "x " + point_text(file.x(p)) + ", y " + point_text(file.y(p)) +
-                      " (the texts give x " + point_text(texts.x(p)) + ", y " +
-                      point_text(texts.y(p)) + ")"});
+        add(out,
+            {"line profile", "point " + std::to_string(p), static_cast<std::int32_t>(p),
+             "x " + point_text(file.x(p)) + ", y " + point_text(file.y(p)) + " (the texts give x " +
+                 point_text(texts.x(p)) + ", y " + point_text(texts.y(p)) + ")"});
     }
 }
 
@@ -133,11 +134,10 @@ std::vector<decompile_loss> differences(const simulator_scenario& files,
     grid_differences(files.grid, m.route_grid, out);
     table_differences(files.table, m.station_table, out);
     profile_differences(files.profile, m.line_profile, out);
-    differing_bytes = bytes_apart(encode_route_grid(files.grid), encode_route_grid(m.route_grid)) +
-                      bytes_apart(encode_station_table(files.table),
-                                  encode_station_table(m.station_table)) +
-                      bytes_apart(encode_line_profile(files.profile),
-                                  encode_line_profile(m.line_profile));
+    differing_bytes =
+        bytes_apart(encode_route_grid(files.grid), encode_route_grid(m.route_grid)) +
+        bytes_apart(encode_station_table(files.table), encode_station_table(m.station_table)) +
+        bytes_apart(encode_line_profile(files.profile), encode_line_profile(m.line_profile));
     return out;
 }
 

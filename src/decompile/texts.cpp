@@ -31,7 +31,8 @@ void profile(std::string& t, std::string_view section, std::string_view keyword,
 void line_general(std::string& t, const line_records& r) {
     header(t, section::general);
     line(t, line_keyword::line_length.written, {r.length});
-    for (const progressive_record& p : r.progressives) line(t, p.keyword, {p.start, p.offset, p.flag});
+    for (const progressive_record& p : r.progressives)
+        line(t, p.keyword, {p.start, p.offset, p.flag});
     const char* backgrounds[] = {line_keyword::background_one.written,
                                  line_keyword::background_two.written,
                                  line_keyword::background_three.written};
@@ -91,9 +92,9 @@ void stations(std::string& t, const std::vector<station_record>& records) {
     header(t, section::stations);
     for (const station_record& s : records) {
         std::string row(train_keyword::station.written);
-        for (const std::int32_t v : {s.position, s.kind, s.length, s.param_a, s.param_b,
-                                     s.end_extension, s.a1, s.a2, s.a3, s.b1, s.b2, s.b3,
-                                     s.param_c, s.hour, s.minute, s.second}) {
+        for (const std::int32_t v :
+             {s.position, s.kind, s.length, s.param_a, s.param_b, s.end_extension, s.a1, s.a2, s.a3,
+              s.b1, s.b2, s.b3, s.param_c, s.hour, s.minute, s.second}) {
             row.append(", ").append(std::to_string(v));
         }
         t.append(row).append(", ").append(name_item(s.name)).append("\r\n");
@@ -105,8 +106,8 @@ void signals(std::string& t, const std::vector<signal_record>& records) {
     for (const signal_record& s : records) {
         line(t, train_keyword::signal.written,
              {s.position, s.first_type, s.first_aspect_1, s.first_aspect_2, s.first_aspect_3,
-              s.type_tens, s.second_type, s.second_aspect_1, s.second_aspect_2,
-              s.second_aspect_3, s.opening_delay});
+              s.type_tens, s.second_type, s.second_aspect_1, s.second_aspect_2, s.second_aspect_3,
+              s.opening_delay});
     }
 }
 

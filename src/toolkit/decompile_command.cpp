@@ -27,11 +27,13 @@ std::optional<std::string> sort_files(const std::vector<fs::path>& paths, three_
     std::optional<fs::path> grid, table, profile;
     for (const fs::path& p : paths) {
         const auto kind = classify_binary_file(p);
-        if (!kind) return p.string() + ": not a simulator file (names end in _linea.dat, .sim or .dat)";
+        if (!kind)
+            return p.string() + ": not a simulator file (names end in _linea.dat, .sim or .dat)";
         slots[0] = *kind == binary_file_kind::route_grid      ? &grid
                    : *kind == binary_file_kind::station_table ? &table
                                                               : &profile;
-        if (slots[0]->has_value()) return "two files of one kind: " + slots[0]->value().string() + " and " + p.string();
+        if (slots[0]->has_value())
+            return "two files of one kind: " + slots[0]->value().string() + " and " + p.string();
         *slots[0] = p;
     }
     if (!grid || !table || !profile) {
@@ -45,11 +47,13 @@ std::optional<std::string> sort_files(const std::vector<fs::path>& paths, three_
 std::optional<std::string> complete_names(decompile_options& o, const three_files& f) {
     const std::string profile = f.profile.filename().string();
     const std::string grid = f.grid.stem().string();
-    if (!o.line_name) o.line_name = profile.substr(0, profile.size() - std::string("_linea.dat").size());
+    if (!o.line_name)
+        o.line_name = profile.substr(0, profile.size() - std::string("_linea.dat").size());
     if (!o.train_number) {
         const std::string prefix = *o.line_name + "_";
         if (!grid.starts_with(prefix) || grid.size() == prefix.size()) {
-            return "--train is required: " + f.grid.filename().string() + " is not named <line>_<train>.dat";
+            return "--train is required: " + f.grid.filename().string() +
+                   " is not named <line>_<train>.dat";
         }
         o.train_number = grid.substr(prefix.size());
     }
@@ -64,12 +68,14 @@ Table loaded(const fs::path& path, binary_file_kind kind) {
 void show_losses(const decompiled_scenario& d, const station_table_t& table, std::ostream& out) {
     for (const decompile_loss& l : d.losses) {
         out << l.file << ", " << l.place;
-        if (l.metres) out << " (km " << kilometres_text(progressive_metres(table, *l.metres)) << ")";
+        if (l.metres)
+            out << " (km " << kilometres_text(progressive_metres(table, *l.metres)) << ")";
         out << ": " << l.what << "\n";
     }
     out << "round trip not exact: " << d.differing_bytes
         << " bytes of the files differ from what the texts compile to";
-    if (d.losses.size() == listed_losses) out << " (the first " << listed_losses << " places listed)";
+    if (d.losses.size() == listed_losses)
+        out << " (the first " << listed_losses << " places listed)";
     out << "; the texts are written all the same, to be mended by hand\n";
 }
 

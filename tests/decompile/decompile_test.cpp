@@ -1,6 +1,8 @@
 // The decompile's round trip: scenarios compiled to their three tables, decompiled, and the texts
 // compiled again here (not through the decompile's own check) to the same bytes.
 
+#include "decompile/decompile.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <sstream>
 
 #include "compiler/description_files.hpp"
-#include "decompile/decompile.hpp"
 #include "formats/binary_files.hpp"
 #include "pipeline/scenario_pipeline.hpp"
 #include "sources/writers.hpp"
@@ -60,8 +61,8 @@ std::string losses_text(const decompiled_scenario& d) {
 ::testing::AssertionResult round_trips(const compiled& original) {
     const decompiled_scenario d = decompile_scenario(files_of(original.model));
     if (!d.exact()) return ::testing::AssertionFailure() << losses_text(d);
-    const compiled again = compile(d.line_text, d.train_text, original.model.line_name,
-                                   original.model.train_number);
+    const compiled again =
+        compile(d.line_text, d.train_text, original.model.line_name, original.model.train_number);
     if (!again.writable || encode(again.model) != encode(original.model)) {
         return ::testing::AssertionFailure() << "said exact, but the texts compile to other bytes";
     }
@@ -70,9 +71,9 @@ std::string losses_text(const decompiled_scenario& d) {
 }
 
 TEST(DecompileRoundTrip, BuiltInScenario) {
-    const compiled c = compile(testing::join_crlf(dati_linea_lines()),
-                               testing::join_crlf(dati_treno_lines()), scenario_line_name,
-                               scenario_train_number);
+    const compiled c =
+        compile(testing::join_crlf(dati_linea_lines()), testing::join_crlf(dati_treno_lines()),
+                scenario_line_name, scenario_train_number);
     ASSERT_TRUE(c.writable);
     ASSERT_EQ(c.errors, 0u);
     EXPECT_TRUE(round_trips(c));
@@ -105,7 +106,8 @@ void keep_failure(std::uint64_t seed, const testing::random_scenario& s) {
 
 // The seeds of the open pairs: the property test knows them as not given back yet.
 bool kept_open(std::uint64_t seed) {
-    return std::filesystem::exists(kept_pairs("open") / ("seed" + std::to_string(seed) + "_linea.txt"));
+    return std::filesystem::exists(kept_pairs("open") /
+                                   ("seed" + std::to_string(seed) + "_linea.txt"));
 }
 
 TEST(DecompileRoundTrip, RandomCleanScenarios) {

@@ -45,7 +45,8 @@ TEST(FuzzDecompileRegressions, DamagedFilesKeepEveryInvariant) {
     for (int n = 0; n < 60; ++n) {
         std::string bytes = clean;
         for (int k = r.in(1, 20); k > 0; --k) {
-            const std::size_t at = static_cast<std::size_t>(r.in(0, static_cast<int>(bytes.size()) - 1));
+            const std::size_t at =
+                static_cast<std::size_t>(r.in(0, static_cast<int>(bytes.size()) - 1));
             for (std::size_t i = at; i < std::min(bytes.size(), at + r.in(1, 8)); ++i) {
                 bytes[i] = static_cast<char>(r.in(0, 255));
             }

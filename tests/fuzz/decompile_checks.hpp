@@ -108,7 +108,8 @@ inline decompile_outcome check_decompile_input(std::string_view bytes) {
     borrowed_description_files texts(d.line_text, d.train_text);
     const pipeline_outcome compiled = compile_scenario(m, 1, texts);
     if (!compiled.finished) o.broken = "the decompiled texts give no route grid";
-    const bool same = compiled.writable() && encode_route_grid(m.route_grid) == encode_route_grid(grid) &&
+    const bool same = compiled.writable() &&
+                      encode_route_grid(m.route_grid) == encode_route_grid(grid) &&
                       encode_station_table(m.station_table) == encode_station_table(table) &&
                       encode_line_profile(m.line_profile) == encode_line_profile(profile);
     if (d.exact() && !same) o.broken = "said exact, but the texts compile to other bytes";

@@ -4,8 +4,8 @@
 // positions off the 50 m grid. Every object is put on a cell nothing else takes, so most of them
 // compile without an error; the caller keeps those that do.
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,8 +122,8 @@ inline void builder::curves(std::string& t) {
     while (true) {
         const std::int32_t len = r_.chance(20) ? r_.in(1, 20) : r_.in(20, 1500);
         if (s + len > extent_ - 200) break;
-        const std::string kw = std::string("curva") + (r_.chance(50) ? "s" : "d") +
-                               std::to_string(r_.in(1, 6));
+        const std::string kw =
+            std::string("curva") + (r_.chance(50) ? "s" : "d") + std::to_string(r_.in(1, 6));
         add(t, kw, {s, len});
         // Sometimes end to end, sometimes straight between.
         s += len + (r_.chance(25) ? 0 : r_.in(1, 2500));
@@ -155,9 +155,9 @@ inline void builder::boards(std::string& t) {
     std::int32_t p = r_.in(300, 2000);
     while (p <= 50 * last_cell_ - 100) {
         if (take(cell_after(p))) {
-            add(t, "indicatori_vmax", {p, 5 * r_.in(0, 60), 5 * r_.in(0, 60), 5 * r_.in(0, 60),
-                                       r_.in(0, 9), 5 * r_.in(0, 60), 5 * r_.in(0, 60),
-                                       5 * r_.in(0, 60), r_.in(0, 9)});
+            add(t, "indicatori_vmax",
+                {p, 5 * r_.in(0, 60), 5 * r_.in(0, 60), 5 * r_.in(0, 60), r_.in(0, 9),
+                 5 * r_.in(0, 60), 5 * r_.in(0, 60), 5 * r_.in(0, 60), r_.in(0, 9)});
         }
         p += r_.in(200, 6000);
     }
@@ -211,11 +211,12 @@ inline void builder::stations(std::string& t) {
     for (int n = 1; n <= 12; ++n) {
         const int kind = r_.chance(15) ? r_.in(25, 30) : r_.in(1, 24);
         const std::int32_t length = 100 * r_.in(1, 12);
-        const std::int32_t back = kind == 5 || kind == 6 || kind == 7 || kind == 8 ? length : length / 2;
+        const std::int32_t back =
+            kind == 5 || kind == 6 || kind == 7 || kind == 8 ? length : length / 2;
         while (p - back - 350 < area_end + 50) p += 50;
         if (p + 800 > 50 * last_cell_ || p + length + 100 > 50 * last_cell_) break;
         const std::int32_t ext = r_.in(0, 1);
-        const std::int32_t end = kind == 5 || kind == 6 ? p + 150
+        const std::int32_t end = kind == 5 || kind == 6   ? p + 150
                                  : kind == 7 || kind == 8 ? p + length
                                                           : p + length / 2 + (ext ? 50 : 0);
         const std::int32_t stop = cell_of(end - 50);
@@ -228,10 +229,10 @@ inline void builder::stations(std::string& t) {
         if (name == "\"") name = "STAZIONE " + std::to_string(n);
         const bool quote = name.find(',') != std::string::npos || name.front() == ' ';
         t += "stazione";
-        for (const std::int64_t v : std::vector<std::int64_t>{p, kind, length, r_.in(0, 1), r_.in(0, 1), ext,
-                                    r_.in(0, 9), r_.in(0, 9), r_.in(0, 9), r_.in(0, 9),
-                                    r_.in(0, 9), r_.in(0, 9), r_.in(0, 255), r_.in(0, 23),
-                                    r_.in(0, 59), r_.in(0, 59)}) {
+        for (const std::int64_t v : std::vector<std::int64_t>{
+                 p, kind, length, r_.in(0, 1), r_.in(0, 1), ext, r_.in(0, 9), r_.in(0, 9),
+                 r_.in(0, 9), r_.in(0, 9), r_.in(0, 9), r_.in(0, 9), r_.in(0, 255), r_.in(0, 23),
+                 r_.in(0, 59), r_.in(0, 59)}) {
             t += ", " + std::to_string(v);
         }
         t += ", " + (quote ? "\"" + name + "\"" : name) + "\r\n";
@@ -253,7 +254,8 @@ inline void builder::slowdowns(std::string& t) {
             for (int i = 0; i <= 3; ++i) cells.push_back(cell_of(p - 1200) - i);
         }
         bool room = true;
-        for (const std::int32_t c : cells) room = room && (free(c) || (c == cells[0] && cells[0] == cells[1]));
+        for (const std::int32_t c : cells)
+            room = room && (free(c) || (c == cells[0] && cells[0] == cells[1]));
         if (!room) continue;
         for (const std::int32_t c : cells) take(c);
         // The pass needs room for its code points before and along a slow slowdown.
@@ -279,8 +281,9 @@ inline void builder::signals(std::string& t) {
         if (!free(c) || !free(c - 1) || !free(c - 2)) continue;
         take(c);
         const int sx = r_.in(0, 2);
-        add(t, "segnale", {p, sx, r_.in(0, 9), r_.in(0, 9), r_.in(0, 9), r_.in(0, 9), r_.in(0, 2),
-                           r_.in(0, 9), r_.in(0, 9), r_.in(0, 9), r_.chance(50) ? 0 : r_.in(0, 255)});
+        add(t, "segnale",
+            {p, sx, r_.in(0, 9), r_.in(0, 9), r_.in(0, 9), r_.in(0, 9), r_.in(0, 2), r_.in(0, 9),
+             r_.in(0, 9), r_.in(0, 9), r_.chance(50) ? 0 : r_.in(0, 255)});
     }
 }
 

@@ -8,9 +8,9 @@
 
 #include "support/temp_dir.hpp"
 #include "toolkit/command_calls.hpp"
+#include "toolkit/commands.hpp"
 #include "toolkit/lsp_client.hpp"
 #include "toolkit/lsp_text.hpp"
-#include "toolkit/commands.hpp"
 
 namespace compattatore {
 namespace {
@@ -117,7 +117,8 @@ TEST_F(DecompileCommand, TheLanguageServerTakesTheDecompiledTexts) {
     const std::string train = slurp(train_file);
     const std::size_t at = train.find("\nstazione, 0, 8, 700,");
     ASSERT_NE(at, std::string::npos);
-    const int station_line = static_cast<int>(std::count(train.begin(), train.begin() + at, '\n')) + 1;
+    const int station_line =
+        static_cast<int>(std::count(train.begin(), train.begin() + at, '\n')) + 1;
     const std::string line_uri = lsp::path_uri(line_file);
     const std::string train_uri = lsp::path_uri(train_file);
     const auto r = testing::lsp_session()
@@ -190,12 +191,14 @@ TEST_F(DecompileCommand, FilesThatAreNotOneScenarioOrNotThreeAreRefused) {
     };
     const fs::path small = dir / "small";
     fs::create_directories(small);
-    spit(small / "Torino_Piacenza_linea.txt", "[generale]\r\nlunghezza percorso, 3000\r\n[fine]\r\n");
+    spit(small / "Torino_Piacenza_linea.txt",
+         "[generale]\r\nlunghezza percorso, 3000\r\n[fine]\r\n");
     spit(small / "Torino_Piacenza_2063-.txt", "[generale]\r\n[fine]\r\n");
     compile_into(small / "Torino_Piacenza_linea.txt", small / "Torino_Piacenza_2063-.txt", small);
     const row rows[] = {
         {{files() / grid_name, files() / table_name}, "decompile takes the three files"},
-        {{files() / grid_name, files() / grid_name, files() / profile_name}, "two files of one kind"},
+        {{files() / grid_name, files() / grid_name, files() / profile_name},
+         "two files of one kind"},
         {{files() / grid_name, files() / table_name, dir / "x.txt"}, "not a simulator file"},
         {{small / grid_name, files() / table_name, files() / profile_name},
          "the three files are not one scenario's: the route grid has 201 cells"},
