@@ -75,10 +75,12 @@ void BM_decompile_every_cell_line(benchmark::State& state) {
 BENCHMARK(BM_decompile_every_cell_line)->Unit(benchmark::kMillisecond);
 
 // The long property run: seeds 1 to range(0), every clean one decompiled, its texts compiled
-// again and compared byte for byte. Counters: clean scenarios, exact ones, the first failing seed.
+// again and compared byte for byte. Counters: clean scenarios, exact ones, the first failing seed,
+// exact ones whose texts the compile reports a conflict in, and any the decompile called exact
+// wrongly or not exact wrongly.
 void BM_random_round_trips(benchmark::State& state) {
     for (auto _ : state) {
-        double clean = 0, exact = 0, first_failure = 0;
+        double clean = 0, exact = 0, first_failure = 0, exact_with_errors = 0, untrue = 0;
         for (std::uint64_t seed = 1; seed <= static_cast<std::uint64_t>(state.range(0)); ++seed) {
             const testing::random_scenario s = testing::make_random_scenario(seed);
             const compiled c = compile(s.line_text, s.train_text);
@@ -93,8 +95,10 @@ void BM_random_round_trips(benchmark::State& state) {
                                   encode_station_table(c.model.station_table) &&
                               encode_line_profile(again.model.line_profile) ==
                                   encode_line_profile(c.model.line_profile);
+            if (same != d.exact()) ++untrue;  // must stay 0: "exact" only when it is
             if (same && d.exact()) {
                 ++exact;
+                if (d.compile_errors > 0) ++exact_with_errors;
             } else if (first_failure == 0) {
                 first_failure = static_cast<double>(seed);
             }
@@ -102,6 +106,8 @@ void BM_random_round_trips(benchmark::State& state) {
         state.counters["clean"] = clean;
         state.counters["exact"] = exact;
         state.counters["first_failing_seed"] = first_failure;
+        state.counters["exact_with_errors"] = exact_with_errors;
+        state.counters["said_exact_wrongly"] = untrue;
     }
 }
 BENCHMARK(BM_random_round_trips)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -71,6 +71,38 @@ struct code_point_search {
     }
 };
 
+// An author's code point the search kept may give the same bytes while the pass, going round it,
+// reports a conflict the files' own compile never met: each one is tried without, and left out
+// when the files still come out the same with fewer errors.
+void without_needless_points(code_point_search& search, compiled_texts& best) {
+    const route_grid_t& file = search.files.grid;
+    if (best.errors() == 0 || first_disagreement(file, best.model.route_grid) != file.size())
+        return;
+    std::vector<position_value>& points = search.train.code_points;
+    for (std::size_t i = 0; i < file.size() && best.errors() > 0 && !search.spent(); ++i) {
+        if (!search.author[i]) continue;
+        const auto at = std::find_if(points.begin(), points.end(), [&](const position_value& p) {
+            return p.position == code_point_search::cell_position(i) && p.value == 180;
+        });
+        if (at == points.end()) continue;
+        const position_value kept = *at;
+        points.erase(at);
+        compiled_texts c = search.compile_with(std::nullopt);
+        if (c.model.route_grid.size() == file.size() &&
+            first_disagreement(file, c.model.route_grid) == file.size() &&
+            c.errors() < best.errors()) {
+            search.author[i] = false;
+            best = std::move(c);
+        } else {
+            points.insert(std::lower_bound(points.begin(), points.end(), kept,
+                                           [](const position_value& a, const position_value& b) {
+                                               return a.position < b.position;
+                                           }),
+                          kept);
+        }
+    }
+}
+
 // Code points of 180 are the pass's own unless the compile of the texts shows otherwise. Where
 // they first disagree, each cell that may hold an author's code point is tried, and the one that
 // takes the agreement furthest (with the fewest errors) is kept; the texts are compiled again
@@ -109,6 +141,7 @@ compiled_texts with_author_code_points(const simulator_scenario& files, const li
                       return a.position < b.position;
                   });
     }
+    without_needless_points(search, best);
     train_text_out = train_text(train);
     return best;
 }

@@ -91,28 +91,41 @@ slowdown_layout layout_of(std::int32_t p, bool prewarnings) {
     return l;
 }
 
-bool warning_fits(const route_grid_t& g, const slowdown_layout& l, const route_cell& start) {
-    if (!inside(g, l.warning)) return false;
+// Cells another slowdown's warning or pre-warnings already explain.
+using claimed_cells = std::vector<bool>;
+
+bool warning_fits(const route_grid_t& g, const slowdown_layout& l, const route_cell& start,
+                  const claimed_cells& claimed) {
+    if (!inside(g, l.warning) || claimed[static_cast<std::size_t>(l.warning)]) return false;
     const route_cell& w = at(g, l.warning);
     return w.kind == cell_kind::slowdown_warning && w.value_a == start.value_a &&
            w.value_b == start.value_b;
 }
 
-bool prewarnings_fit(const route_grid_t& g, const slowdown_layout& l) {
+bool prewarnings_fit(const route_grid_t& g, const slowdown_layout& l,
+                     const claimed_cells& claimed) {
     for (int i = 0; i <= 3; ++i) {
         const std::int64_t c = l.prewarning_base - i;
-        if (!inside(g, c) || at(g, c).kind != cell_kind::slowdown_prewarning ||
-            at(g, c).value_a != i + 1) {
+        if (!inside(g, c) || claimed[static_cast<std::size_t>(c)] ||
+            at(g, c).kind != cell_kind::slowdown_prewarning || at(g, c).value_a != i + 1) {
             return false;
         }
     }
     return true;
 }
 
+void claim(const slowdown_layout& l, bool warning, bool prewarnings, claimed_cells& claimed) {
+    if (warning) claimed[static_cast<std::size_t>(l.warning)] = true;
+    for (int i = 0; prewarnings && i <= 3; ++i) {
+        claimed[static_cast<std::size_t>(l.prewarning_base - i)] = true;
+    }
+}
+
 // A position that lays the start on cell s and the warning and pre-warning cells where the grid
 // has them: on the grid first, then the positions a half cell off, whose cells round apart. The
 // layouts the grid shows most of are tried first: warning and pre-warnings, warning, neither.
-std::pair<std::int32_t, bool> slowdown_position(const route_grid_t& g, std::int32_t s) {
+std::pair<std::int32_t, bool> slowdown_position(const route_grid_t& g, std::int32_t s,
+                                                claimed_cells& claimed) {
     const std::int32_t base = static_cast<std::int32_t>(cell_start_m(s - 1));
     constexpr std::array<std::int32_t, 7> offsets{0, 25, -25, 1, -1, 24, -24};
     const route_cell& start = at(g, s);
@@ -121,10 +134,11 @@ std::pair<std::int32_t, bool> slowdown_position(const route_grid_t& g, std::int3
             const std::int32_t p = base + d;
             if (cell_after(p) != s) continue;
             const slowdown_layout l = layout_of(p, true);
-            const bool warning = l.warned && warning_fits(g, l, start);
-            const bool prewarnings = warning && prewarnings_fit(g, l);
+            const bool warning = l.warned && warning_fits(g, l, start, claimed);
+            const bool prewarnings = warning && prewarnings_fit(g, l, claimed);
             if ((shown == 2 && prewarnings) || (shown == 1 && warning) ||
                 (shown == 0 && !l.warned)) {
+                claim(l, warning, prewarnings, claimed);
                 return {p, prewarnings};
             }
         }
@@ -160,13 +174,14 @@ std::int32_t length_to(std::int32_t p, std::int32_t end_cell) {
 std::vector<slowdown_record> slowdowns_of(const route_grid_t& g) {
     std::vector<slowdown_record> out;
     std::vector<bool> paired(g.size(), false);
+    claimed_cells claimed(g.size(), false);
     for (std::size_t c = 0; c < g.size(); ++c) {
         if (g[c].kind != cell_kind::slowdown_start) continue;
         const auto s = static_cast<std::int32_t>(c);
         const slowdown_cell<const route_cell> cell{g[c]};
         slowdown_record r{};
         bool prewarned = false;
-        std::tie(r.start, prewarned) = slowdown_position(g, s);
+        std::tie(r.start, prewarned) = slowdown_position(g, s, claimed);
         r.speed_kmh = cell.speed_kmh();
         r.length = length_to(r.start, slowdown_end(g, s, paired));
         r.f_tt = cell.f_tt();

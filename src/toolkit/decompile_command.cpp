@@ -124,7 +124,8 @@ int decompile_command(const decompile_options& options, std::ostream& out, std::
     }
     if (d.compile_errors > 0) {
         out << "the texts compile with " << d.compile_errors
-            << " errors, as the files' own descriptions did: compile --force writes the files\n";
+            << " errors (each found by the compile's own checks): compile --force writes the "
+               "files\n";
     }
     out << "round trip exact\n";
     return toolkit_status::ok;
