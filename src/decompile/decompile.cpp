@@ -31,40 +31,59 @@ std::size_t first_disagreement(const route_grid_t& file, const route_grid_t& tex
     return file.size();
 }
 
+using toggles = std::vector<std::size_t>;
+
 struct code_point_search {
     const simulator_scenario& files;
     const std::string& line_text;
-    train_records& train;
-    std::vector<bool> author;
-    // Compiles left: the search costs a compile per cell tried, so a long grid gets fewer tries
+    const train_records& train;  // the code points that are surely the author's, and the rest
+    std::vector<bool> author;    // the cells whose code point of 180 is taken as the author's
+    // Compiles left: the search costs a compile per change tried, so a long grid gets fewer tries
     // (the 1000000 m line some 50) and a crafted grid full of code points cannot keep it going.
     std::size_t budget =
         std::min<std::size_t>(3200, 1000000 / std::max<std::size_t>(files.grid.size(), 1));
 
     bool spent() const { return budget == 0; }
-    compiled_texts compile_with(std::optional<std::size_t> extra) {
-        if (budget > 0) --budget;
-        train_records t = train;
-        if (extra) t.code_points.push_back({cell_position(*extra), 180});
-        std::sort(t.code_points.begin(), t.code_points.end(),
-                  [](const position_value& a, const position_value& b) {
-                      return a.position < b.position;
-                  });
-        return compile_texts(line_text, train_text(t), files.line_name, files.train_number);
-    }
     static std::int32_t cell_position(std::size_t i) {
         return static_cast<std::int32_t>(cell_start_m(static_cast<std::int64_t>(i)));
     }
-    // The cells that may be the author's where the texts first disagree with the files: that
-    // cell itself when the files have a code point there, and the nearest code points before it
-    // the pass seems to have placed (it went round an author's one there, so its walk and its
-    // choices differ from there on).
-    std::vector<std::size_t> candidates(std::size_t at, const route_grid_t& texts) const {
-        std::vector<std::size_t> out;
-        if (pass_code_point(files.grid[at]) && free_kind(texts[at])) out.push_back(at);
-        for (std::size_t j = at; j-- > 0 && at - j <= 40 && out.size() < 7;) {
-            if (pass_code_point(files.grid[j]) && pass_code_point(texts[j]) && !author[j]) {
-                out.push_back(j);
+    // The train's records with the author's code points of 180, the cells in `change` turned.
+    train_records records(const toggles& change = {}) const {
+        train_records t = train;
+        std::vector<bool> a = author;
+        for (const std::size_t i : change) a[i] = !a[i];
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i]) t.code_points.push_back({cell_position(i), 180});
+        }
+        std::sort(t.code_points.begin(), t.code_points.end(),
+                  [](const position_value& x, const position_value& y) {
+                      return x.position < y.position;
+                  });
+        return t;
+    }
+    compiled_texts compile_with(const toggles& change) {
+        if (budget > 0) --budget;
+        return compile_texts(line_text, train_text(records(change)), files.line_name,
+                             files.train_number);
+    }
+    bool seems_pass(std::size_t j, const route_grid_t& texts) const {
+        return pass_code_point(files.grid[j]) && pass_code_point(texts[j]) && !author[j];
+    }
+    // The changes worth trying where the texts first disagree with the files: that cell as the
+    // author's when the files have a code point there; the nearest code points before it the pass
+    // seems to have placed, as the author's (the pass went round one there, so its walk differs
+    // from there on), alone or traded with an author's one beside it; an author's one dropped.
+    std::vector<toggles> candidates(std::size_t at, const route_grid_t& texts) const {
+        std::vector<toggles> out;
+        if (pass_code_point(files.grid[at]) && free_kind(texts[at])) out.push_back({at});
+        int seen = 0;
+        for (std::size_t j = at; j-- > 0 && at - j <= 40 && seen < 7;) {
+            if (author[j]) out.push_back({j});
+            if (!seems_pass(j, texts)) continue;
+            ++seen;
+            out.push_back({j});
+            for (std::size_t k = j > 2 ? j - 2 : 0; k <= j + 2 && k < author.size(); ++k) {
+                if (author[k]) out.push_back({j, k});
             }
         }
         return out;
@@ -76,72 +95,52 @@ struct code_point_search {
 // when the files still come out the same with fewer errors.
 void without_needless_points(code_point_search& search, compiled_texts& best) {
     const route_grid_t& file = search.files.grid;
-    if (best.errors() == 0 || first_disagreement(file, best.model.route_grid) != file.size())
+    if (best.errors() == 0 || first_disagreement(file, best.model.route_grid) != file.size()) {
         return;
-    std::vector<position_value>& points = search.train.code_points;
+    }
     for (std::size_t i = 0; i < file.size() && best.errors() > 0 && !search.spent(); ++i) {
         if (!search.author[i]) continue;
-        const auto at = std::find_if(points.begin(), points.end(), [&](const position_value& p) {
-            return p.position == code_point_search::cell_position(i) && p.value == 180;
-        });
-        if (at == points.end()) continue;
-        const position_value kept = *at;
-        points.erase(at);
-        compiled_texts c = search.compile_with(std::nullopt);
+        compiled_texts c = search.compile_with({i});
         if (c.model.route_grid.size() == file.size() &&
             first_disagreement(file, c.model.route_grid) == file.size() &&
             c.errors() < best.errors()) {
             search.author[i] = false;
             best = std::move(c);
-        } else {
-            points.insert(std::lower_bound(points.begin(), points.end(), kept,
-                                           [](const position_value& a, const position_value& b) {
-                                               return a.position < b.position;
-                                           }),
-                          kept);
         }
     }
 }
 
 // Code points of 180 are the pass's own unless the compile of the texts shows otherwise. Where
-// they first disagree, each cell that may hold an author's code point is tried, and the one that
-// takes the agreement furthest (with the fewest errors) is kept; the texts are compiled again
-// each time, since an author's code point takes a cell the pass would have looked at.
+// they first disagree, each change that may set it right is tried, and the one that takes the
+// agreement furthest (with the fewest errors) is kept; the texts are compiled again each time,
+// since an author's code point takes a cell the pass would have looked at.
 compiled_texts with_author_code_points(const simulator_scenario& files, const line_records& line,
                                        train_records& train, std::string& line_text_out,
                                        std::string& train_text_out) {
     line_text_out = line_text(line);
     code_point_search search{files, line_text_out, train, std::vector<bool>(files.grid.size())};
-
-    compiled_texts best = search.compile_with(std::nullopt);
-    for (int round = 0; round < 400; ++round) {
-        if (best.model.route_grid.size() != files.grid.size()) break;
+    compiled_texts best = search.compile_with({});
+    while (!search.spent() && best.model.route_grid.size() == files.grid.size()) {
         const std::size_t at = first_disagreement(files.grid, best.model.route_grid);
         if (at == files.grid.size()) break;
-        std::optional<std::size_t> chosen;
+        std::optional<toggles> chosen;
         std::size_t reach = at;
-        std::size_t errors = best.errors();
-        for (const std::size_t cell : search.candidates(at, best.model.route_grid)) {
+        for (const toggles& change : search.candidates(at, best.model.route_grid)) {
             if (search.spent()) break;
-            compiled_texts c = search.compile_with(cell);
+            compiled_texts c = search.compile_with(change);
             if (c.model.route_grid.size() != files.grid.size()) continue;
             const std::size_t r = first_disagreement(files.grid, c.model.route_grid);
-            if (r > reach || (r == reach && chosen && c.errors() < errors)) {
+            if (r > reach || (r == reach && chosen && c.errors() < best.errors())) {
                 reach = r;
-                errors = c.errors();
-                chosen = cell;
+                chosen = change;
                 best = std::move(c);
             }
         }
         if (!chosen) break;
-        search.author[*chosen] = true;
-        train.code_points.push_back({code_point_search::cell_position(*chosen), 180});
-        std::sort(train.code_points.begin(), train.code_points.end(),
-                  [](const position_value& a, const position_value& b) {
-                      return a.position < b.position;
-                  });
+        for (const std::size_t i : *chosen) search.author[i] = !search.author[i];
     }
     without_needless_points(search, best);
+    train = search.records();
     train_text_out = train_text(train);
     return best;
 }
