@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "decompile/decompile.hpp"
+#include "ground/file_names.hpp"
 #include "ground/files.hpp"
 #include "ground/kilometres.hpp"
 #include "toolkit/commands.hpp"
@@ -106,8 +107,12 @@ int decompile_command(const decompile_options& options, std::ostream& out, std::
     }
 
     const decompiled_scenario d = decompile_scenario(files);
-    const fs::path line_path = o.output / (id.line_name + "_linea.txt");
-    const fs::path train_path = o.output / (id.line_name + "_" + id.train_number + "-.txt");
+    // The names are code page 850, as the files hold them; path_in makes them a path.
+    scenario_model named;
+    named.line_name = id.line_name;
+    named.train_number = id.train_number;
+    const fs::path line_path = file_name::path_in(o.output, file_name::line_description(named));
+    const fs::path train_path = file_name::path_in(o.output, file_name::train_description(named));
     try {
         require_replaceable(line_path);
         require_replaceable(train_path);
