@@ -33,7 +33,10 @@ std::vector<position_value> profile_records(const route_grid_t& grid,
     std::vector<position_value> out;
     const auto last = static_cast<std::int32_t>(grid.size()) - 1;
     if (last < 0) return out;
-    std::int32_t written = std::max(last - 2, 1);
+    // The highest cell a record may stand on (the room check keeps 100 m before the end), which
+    // is also where the closing fill stops.
+    const std::int32_t highest = std::max(last - 2, 1);
+    std::int32_t written = highest;
     for (std::int32_t c = last; c >= written; --c) {
         if (grid[static_cast<std::size_t>(c)].*member != 0) {
             written = c + 1;
@@ -43,15 +46,16 @@ std::vector<position_value> profile_records(const route_grid_t& grid,
     const auto value = [&](std::int32_t c) {
         return reading(grid[static_cast<std::size_t>(c)].*member);
     };
+    const auto at = [](std::int32_t c) { return static_cast<std::int32_t>(cell_start_m(c)); };
     out.push_back({0, value(0)});
-    for (std::int32_t c = 1; c < written; ++c) {
-        if (value(c) != value(c - 1)) {
-            out.push_back({static_cast<std::int32_t>(cell_start_m(c)), value(c)});
-        }
+    for (std::int32_t c = 1; c < std::min(written, highest + 1); ++c) {
+        if (value(c) != value(c - 1)) out.push_back({at(c), value(c)});
     }
-    // Cells past the closing fill's end are written only by a record standing on the last one.
-    if (written > last - 2 && out.back().position != cell_start_m(written - 1)) {
-        out.push_back({static_cast<std::int32_t>(cell_start_m(written - 1)), value(written - 1)});
+    // Cells from the highest on are written only by records standing on it: each one there
+    // writes the cell the fill has reached with the value before it, the closing fill the last.
+    if (written > highest) {
+        if (out.back().position != at(highest)) out.push_back({at(highest), value(highest)});
+        for (std::int32_t c = highest + 1; c < written; ++c) out.push_back({at(highest), value(c)});
     }
     return out;
 }
