@@ -8,9 +8,10 @@
 #   --ci         about 60 s per harness, starting from the seed corpora only (the default)
 #   --minutes N  N minutes per harness; the grown corpus is kept in build/fuzz/corpus/
 #   harness      fuzz_line_reader, fuzz_train_reader, fuzz_compile, fuzz_check,
-#                fuzz_binary_files, fuzz_lsp_messages, fuzz_lsp_uris (default: all seven)
+#                fuzz_binary_files, fuzz_lsp_messages, fuzz_lsp_uris, fuzz_decompile (default: all
+#                eight)
 # A failing input is left in build/fuzz/artifacts/; copy it into tests/fuzz/regressions/<kind>/
-# (line, train, compile for fuzz_compile and fuzz_check, binary, lsp, lsp_uri) with its row in the
+# (line, train, compile for fuzz_compile and fuzz_check, binary, lsp, lsp_uri, decompile) with its row in the
 # replaying test's table, so the tests replay it from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,12 +27,12 @@ while [ $# -gt 0 ]; do
     *) echo "usage: tools/fuzz.sh [--ci | --minutes N] [harness ...]" >&2; exit 2 ;;
   esac
 done
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_line_reader fuzz_train_reader fuzz_compile fuzz_binary_files fuzz_check fuzz_lsp_messages fuzz_lsp_uris)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_line_reader fuzz_train_reader fuzz_compile fuzz_binary_files fuzz_check fuzz_lsp_messages fuzz_lsp_uris fuzz_decompile)
 
 tools/install-deps.sh clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 2 --target fuzz_line_reader fuzz_train_reader fuzz_compile fuzz_binary_files fuzz_check fuzz_lsp_messages \
-  fuzz_lsp_uris fuzz_seeds
+  fuzz_lsp_uris fuzz_decompile fuzz_seeds
 
 build=build/fuzz
 seeds=$build/seeds
@@ -48,6 +49,7 @@ for h in "${harnesses[@]}"; do
     fuzz_binary_files) kind=binary dict=binary_files ;;
     fuzz_lsp_messages) kind=lsp dict=lsp_messages ;;
     fuzz_lsp_uris) kind=lsp_uri dict=lsp_messages ;;
+    fuzz_decompile) kind=decompile dict=binary_files ;;
     *) echo "unknown harness $h" >&2; exit 2 ;;
   esac
   corpus=$build/corpus/$h

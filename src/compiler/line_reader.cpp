@@ -8,6 +8,7 @@
 
 #include "compiler/compile_context.hpp"
 #include "compiler/placement.hpp"
+#include "compiler/plan_step.hpp"
 #include "compiler/record_reader.hpp"
 #include "compiler/text_match.hpp"
 #include "ground/record_keywords.hpp"
@@ -25,9 +26,6 @@ constexpr std::int32_t route_margin_m = route_run_on_m;
 constexpr std::int32_t max_profile_counter = 1000000;
 constexpr int general_hyphen_skips = 10;
 constexpr int record_hyphen_skips = 2;
-
-// Heading change per metre of the curve classes 1 to 6.
-constexpr std::array<double, 6> curve_class_curvature{0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
 
 std::uint8_t stored_gradient(std::int32_t per_mille) {
     return low8(add32(per_mille, 100));
@@ -53,15 +51,8 @@ std::optional<double> curvature_of(std::string_view kw) {
     return std::nullopt;
 }
 
-// The step from the point before the one before p to the point before p.
-struct profile_step {
-    double x1, y1, dx, dy;
-};
-
-profile_step step_before(const line_profile_t& lp, std::size_t p) {
-    const double x1 = lp.x(p - 1).as_double();
-    const double y1 = lp.y(p - 1).as_double();
-    return {x1, y1, x1 - lp.x(p - 2).as_double(), y1 - lp.y(p - 2).as_double()};
+plan_point plan_at(const line_profile_t& lp, std::size_t p) {
+    return {lp.x(p).as_double(), lp.y(p).as_double()};
 }
 
 class line_reader : record_reader {
@@ -276,19 +267,16 @@ void line_reader::note_curve_overlap(std::int32_t s, std::int32_t end) {
     last_curve_start_ = s;
 }
 
-// Each point continues the step from the two before it; a curved step turns it by k (positive:
-// to the right). The step length is not renormalised, and the order of operations is fixed so
-// every build computes the same plan.
+// Each point continues the step from the two before it (plan_step.hpp).
 void line_reader::straight_step(std::size_t p) {
-    const profile_step s = step_before(m_.line_profile, p);
-    m_.line_profile.x(p) = tagged_value::of_double(s.x1 + s.dx);
-    m_.line_profile.y(p) = tagged_value::of_double(s.y1 + s.dy);
+    curved_step(p, 0.0);
 }
 
 void line_reader::curved_step(std::size_t p, double k) {
-    const profile_step s = step_before(m_.line_profile, p);
-    m_.line_profile.x(p) = tagged_value::of_double(s.x1 + (s.dx + k * s.dy));
-    m_.line_profile.y(p) = tagged_value::of_double(s.y1 + (s.dy - k * s.dx));
+    const plan_point next =
+        next_plan_point(plan_at(m_.line_profile, p - 2), plan_at(m_.line_profile, p - 1), k);
+    m_.line_profile.x(p) = tagged_value::of_double(next.x);
+    m_.line_profile.y(p) = tagged_value::of_double(next.y);
 }
 
 flow line_reader::mountain() {

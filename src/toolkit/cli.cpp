@@ -18,7 +18,7 @@ namespace compattatore {
 namespace {
 
 constexpr std::string_view command_names[] = {"compile", "check", "sources", "inspect",
-                                              "plot",    "view",  "lsp"};
+                                              "plot",    "view",  "lsp",     "decompile"};
 
 bool is_command(std::string_view a) {
     for (std::string_view c : command_names) {
@@ -194,6 +194,20 @@ CLI::App* add_lsp(CLI::App& app) {
         "editor's shutdown and exit, 1 when the input ends without them.");
 }
 
+CLI::App* add_decompile(CLI::App& app, decompile_options& o) {
+    CLI::App* cmd = app.add_subcommand(
+        "decompile",
+        "Write the line and train descriptions of a scenario you only have as files (FILE.dat, "
+        "FILE.sim, FILE_linea.dat), then compile them in memory and compare: ends with \"round "
+        "trip exact\", or lists what the texts do not give.\n"
+        "Exit status: 0 exact, 1 texts written with differences listed, 2 usage or file errors.");
+    cmd->add_option("FILE", o.files, "The three simulator files")->required()->expected(3);
+    cmd->add_option("--output,-o", o.output, "Folder for the two descriptions")->required();
+    cmd->add_option("--line", o.line_name, "Line name; default from <line>_linea.dat");
+    cmd->add_option("--train", o.train_number, "Train number; default from <line>_<train>.dat");
+    return cmd;
+}
+
 int run_inspect(inspect_options o, const std::string& points, std::ostream& out) {
     if (!points.empty()) {
         o.points = parse_point_selection(points);
@@ -216,6 +230,8 @@ struct command_line {
     std::string points;
     plot_options plot;
     view_options view;
+    decompile_options decompile;
+    CLI::App* decompile_cmd = nullptr;
     CLI::App* compile_cmd = nullptr;
     CLI::App* check_cmd = nullptr;
     CLI::App* sources_cmd = nullptr;
@@ -233,6 +249,7 @@ void add_commands(CLI::App& app, command_line& c) {
     c.plot_cmd = add_plot(app, c.plot);
     c.view_cmd = add_view(app, c.view);
     c.lsp_cmd = add_lsp(app);
+    c.decompile_cmd = add_decompile(app, c.decompile);
 }
 
 int dispatch(command_line& c, std::ostream& out) {
@@ -252,6 +269,7 @@ int dispatch(command_line& c, std::ostream& out) {
     if (*c.plot_cmd) return plot_command(c.plot, out, std::cerr);
     if (*c.view_cmd) return view_command(c.view, out, std::cerr);
     if (*c.lsp_cmd) return lsp_command(std::cin, out, std::cerr);
+    if (*c.decompile_cmd) return decompile_command(c.decompile, out, std::cerr);
     return toolkit_status::usage;
 }
 

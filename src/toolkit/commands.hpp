@@ -96,6 +96,16 @@ struct view_options {
 };
 int view_command(const view_options& o, std::ostream& out, std::ostream& err);
 
+// The simulator's three files (FILE.dat, FILE.sim, FILE_linea.dat, in any order) back into the two
+// description texts in output. A name left out is taken from the file names.
+struct decompile_options {
+    std::vector<std::filesystem::path> files;
+    std::filesystem::path output;
+    std::optional<std::string> line_name;
+    std::optional<std::string> train_number;
+};
+int decompile_command(const decompile_options& o, std::ostream& out, std::ostream& err);
+
 // The language server: messages from in, replies to out, its log to err.
 int lsp_command(std::istream& in, std::ostream& out, std::ostream& err);
 

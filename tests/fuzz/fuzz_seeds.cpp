@@ -51,6 +51,8 @@ void put_binary_seeds(const fs::path& dir) {
     put(dir, "plan-labelled", '\3' + profile + sep + table + sep + grid);
     put(dir, "route-chart", '\4' + grid);
     put(dir, "route-chart-named", '\4' + grid + sep + table);
+    // The decompile's input: table, grid, the profile's first points.
+    put(dir.parent_path() / "decompile", "fixed", table + sep + grid + sep + profile);
 }
 
 }  // namespace
