@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,8 +16,71 @@
 namespace compattatore {
 
 std::size_t author_check::count(severity level) const {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(diagnostics, [&](const diagnostic& d) { return d.level == level; }));
+    return level == severity::error ? totals.errors : totals.warnings;
+}
+
+std::string diagnostic_kind(const diagnostic& d) {
+    if (!d.kind.empty()) return d.kind;
+    return d.level == severity::error ? "code-" + std::to_string(d.code) : "warning";
+}
+
+void problem_counts::add(const diagnostic& d) {
+    ++(d.level == severity::error ? errors : warnings);
+    const std::string kind = diagnostic_kind(d);
+    auto it = std::ranges::find(kinds, kind, &std::pair<std::string, std::size_t>::first);
+    if (it == kinds.end()) {
+        kinds.emplace_back(kind, 1);
+    } else {
+        ++it->second;
+    }
+}
+
+std::string counts_text(const problem_counts& c) {
+    const auto plural = [](std::size_t n, const char* word) {
+        return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+    };
+    std::string out = plural(c.errors, "error") + ", " + plural(c.warnings, "warning");
+    for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+        out += (i == 0 ? " (" : ", ") + c.kinds[i].first + " " + std::to_string(c.kinds[i].second);
+    }
+    return c.kinds.empty() ? out : out + ")";
+}
+
+namespace {
+
+diagnostic more_problems(description_kind file, const problem_counts& rest) {
+    diagnostic d;
+    d.level = rest.errors > 0 ? severity::error : severity::warning;
+    d.where = {file, 0, 0};
+    d.kind = std::string(problem::more_problems);
+    d.message = "and " + std::to_string(rest.errors + rest.warnings) +
+                " more problems in this text, not listed: " + counts_text(rest);
+    d.help = "correct the ones listed and check again";
+    return d;
+}
+
+}  // namespace
+
+void cap_per_text(std::vector<diagnostic>& all, std::size_t limit) {
+    std::vector<diagnostic> out;
+    std::size_t listed = 0;  // of the text being walked
+    problem_counts rest;
+    const auto end_of_text = [&](description_kind file) {
+        if (rest.errors + rest.warnings > 0) out.push_back(more_problems(file, rest));
+        rest = {};
+        listed = 0;
+    };
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i > 0 && all[i].where.file != all[i - 1].where.file) end_of_text(all[i - 1].where.file);
+        if (listed < limit) {
+            out.push_back(std::move(all[i]));
+            ++listed;
+        } else {
+            rest.add(all[i]);
+        }
+    }
+    if (!all.empty()) end_of_text(all.back().where.file);
+    all = std::move(out);
 }
 
 namespace {
@@ -169,6 +233,8 @@ author_check check_author_sources(author_sources sources, const check_options& o
     author_check r;
     r.compile = compile_author_sources(std::move(sources));
     r.diagnostics = merged_diagnostics(s, r.compile.report.diagnostics);
+    for (const diagnostic& d : r.diagnostics) r.totals.add(d);
+    cap_per_text(r.diagnostics, diagnostics_per_text);
     for (const auto& [cell, o] : s.cells) r.places.cells.emplace(cell, o.where);
     for (const station_seen& st : s.stations) r.places.stations.emplace_back(st.name, st.where);
     return r;

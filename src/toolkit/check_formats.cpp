@@ -116,7 +116,7 @@ json check_json(const author_check& k, const check_subject& subject) {
     j["errors"] = k.count(severity::error);
     j["warnings"] = k.count(severity::warning);
     json kinds = json::object();
-    for (const auto& [kind, n] : kind_counts(k.diagnostics)) kinds[kind] = n;
+    for (const auto& [kind, n] : k.totals.kinds) kinds[kind] = n;
     j["kinds"] = std::move(kinds);
     json diagnostics = json::array();
     for (const diagnostic& d : k.diagnostics) {

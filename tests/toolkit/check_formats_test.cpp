@@ -43,6 +43,7 @@ author_check hand_made() {
     missing.where = {description_kind::line, 0, 0};
     missing.code = 101;
     k.diagnostics = {typo, taken, missing, typo};
+    for (const diagnostic& d : k.diagnostics) k.totals.add(d);
     return k;
 }
 
