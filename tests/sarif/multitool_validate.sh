@@ -48,7 +48,7 @@ validate() {  # NAME FOLDER [check arguments]
   shift 2
   (cd "$folder" && "$exe" check "$@" --format sarif > "$work/$name.sarif")
   rm -f "$work/$name.result.sarif"
-  "$multitool" validate "$work/$name.sarif" --output "$work/$name.result.sarif" --force \
+  "$multitool" validate "$work/$name.sarif" --output "$work/$name.result.sarif" \
     > "$work/$name.log" 2>&1
   # The findings, one "level rule: message" a line; notes are advice, not faults.
   local found
