@@ -60,8 +60,10 @@ struct author_check {
 };
 
 // Keeps the first `limit` diagnostics of each text (the list in text order, line description
-// first) and puts one more-problems diagnostic after each text's in place of its rest.
-void cap_per_text(std::vector<diagnostic>& all, std::size_t limit);
+// first) and puts one more-problems diagnostic after each text's in place of its rest, counting
+// with it the problems already unlisted of each text (line description first).
+void cap_per_text(std::vector<diagnostic>& all, std::size_t limit,
+                  const problem_counts (&unlisted)[2]);
 
 author_check check_author_sources(author_sources sources, const check_options& options = {});
 
