@@ -325,8 +325,9 @@ std::optional<std::int64_t> kept_low_bits(const field_schema& f, std::int64_t v)
     const std::uint64_t span = u(f.allowed.max) - u(f.allowed.min) + 1;
     if (span == 0) return v;  // a field of all 64 bits keeps everything
     // The distance from the field's least value, each side taken as a non-negative difference.
-    const std::uint64_t above = v >= f.allowed.min ? (u(v) - u(f.allowed.min)) % span
-                                                   : (span - (u(f.allowed.min) - u(v)) % span) % span;
+    const std::uint64_t above = v >= f.allowed.min
+                                    ? (u(v) - u(f.allowed.min)) % span
+                                    : (span - (u(f.allowed.min) - u(v)) % span) % span;
     return static_cast<std::int64_t>(u(f.allowed.min) + above);
 }
 

@@ -104,8 +104,8 @@ void show_diagnostics(std::ostream& err, const std::vector<diagnostic>& all,
         // The limit is on problems, warnings among them: a text of a million warnings must not
         // flood the terminal either.
         if (report.max_errors && shown.errors + shown.warnings == *report.max_errors) {
-            const problem_counts rest{totals.errors - shown.errors,
-                                      totals.warnings - shown.warnings, {}};
+            const problem_counts rest{
+                totals.errors - shown.errors, totals.warnings - shown.warnings, {}};
             err << "compattatore: stopped after " << plural(*report.max_errors, "problem")
                 << " (--max-errors " << *report.max_errors << "); not shown: " << counts_text(rest)
                 << "\n";

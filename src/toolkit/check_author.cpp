@@ -78,9 +78,9 @@ void cap_per_text(std::vector<diagnostic>& all, std::size_t limit,
         }
     }
     // Each text's marker after its own diagnostics: the line description's before the train's.
-    const auto train_start =
-        std::ranges::find(out, description_kind::train,
-                          [](const diagnostic& d) { return d.where.file; }) - out.begin();
+    const auto train_start = std::ranges::find(out, description_kind::train,
+                                               [](const diagnostic& d) { return d.where.file; }) -
+                             out.begin();
     if (rest[1].errors + rest[1].warnings > 0) {
         out.push_back(more_problems(description_kind::train, rest[1]));
     }
@@ -273,9 +273,8 @@ author_check check_author_sources(author_sources sources, const check_options& o
     check_texts_end(s, sources.line_text.has_value(), sources.train_text.has_value());
     auto keeper = std::make_shared<compile_keeper>(diagnostics_per_text);
     author_check r;
-    r.compile = compile_author_sources(std::move(sources), [keeper](diagnostic&& d) {
-        (*keeper)(std::move(d));
-    });
+    r.compile = compile_author_sources(std::move(sources),
+                                       [keeper](diagnostic&& d) { (*keeper)(std::move(d)); });
     keeper->listed.insert(keeper->listed.end(),
                           std::make_move_iterator(r.compile.report.diagnostics.begin()),
                           std::make_move_iterator(r.compile.report.diagnostics.end()));

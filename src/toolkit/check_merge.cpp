@@ -78,8 +78,8 @@ class told_warnings {
 
   private:
     static std::uint64_t key(const unlisted_problem& u) {
-        return (std::uint64_t{u.train} << 48) | (std::uint64_t{static_cast<std::uint32_t>(u.line)} << 8) |
-               u.kind;
+        return (std::uint64_t{u.train} << 48) |
+               (std::uint64_t{static_cast<std::uint32_t>(u.line)} << 8) | u.kind;
     }
     std::vector<std::uint64_t> keys_;
 };

@@ -86,8 +86,8 @@ struct check_state {
                         std::string message);
 
   private:
-    diagnostic& add(severity level, std::int32_t code, std::string_view kind,
-                    source_location where, std::int32_t length, std::string message);
+    diagnostic& add(severity level, std::int32_t code, std::string_view kind, source_location where,
+                    std::int32_t length, std::string message);
 };
 
 // A text as messages show it: `stazione`. A field of more than 80 bytes is quoted by its first 60

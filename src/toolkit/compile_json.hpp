@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/compile_author.hpp"
 #include "toolkit/check_author.hpp"
+#include "toolkit/compile_author.hpp"
 #include "toolkit/compile_diagnostics.hpp"
 
 namespace compattatore {

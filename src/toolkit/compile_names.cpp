@@ -67,8 +67,8 @@ std::vector<std::string> output_names(const scenario_model& m) {
     return names;
 }
 
-author_identity read_identity(std::string_view line_utf8, std::string_view train_utf8,
-                              bool profile, names_given given) {
+author_identity read_identity(std::string_view line_utf8, std::string_view train_utf8, bool profile,
+                              names_given given) {
     author_identity id;
     const std::string line_label = given.line ? "--line" : "the line's name from LINE_FILE";
     const std::string train_label = given.train ? "--train" : "the train's number from TRAIN_FILE";

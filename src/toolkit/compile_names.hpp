@@ -30,8 +30,8 @@ struct names_given {
     bool line = true;
     bool train = true;
 };
-author_identity read_identity(std::string_view line_utf8, std::string_view train_utf8,
-                              bool profile, names_given given = {});
+author_identity read_identity(std::string_view line_utf8, std::string_view train_utf8, bool profile,
+                              names_given given = {});
 
 // The names as check hands them to a compile that writes nothing: in code page 850 where they
 // convert, else as they are. No rule for output file names applies to files only read.

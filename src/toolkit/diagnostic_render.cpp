@@ -135,13 +135,13 @@ std::pair<std::size_t, std::size_t> skip_characters(std::string_view text, std::
     return {at, done};
 }
 
-shown_part part_around(std::string_view line, bool utf8, std::int32_t column,
-                       std::int32_t length) {
+shown_part part_around(std::string_view line, bool utf8, std::int32_t column, std::int32_t length) {
     const auto start = static_cast<std::size_t>(std::max(column, 1)) - 1;
     const std::size_t field =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 1)), field_characters);
     const bool whole = line.size() <= whole_line_bytes;
-    const std::size_t before = !whole && start > context_characters ? start - context_characters : 0;
+    const std::size_t before =
+        !whole && start > context_characters ? start - context_characters : 0;
     const auto [from, skipped] = skip_characters(line, 0, before, utf8);
     const auto [to, kept] = skip_characters(
         line, from, whole ? line.size() : start - skipped + field + context_characters, utf8);
@@ -219,8 +219,7 @@ std::string render_diagnostic(const diagnostic& d, const diagnostic_files& files
     const std::size_t gutter = gutter_width(d);
     std::string out = paint(ansi::bold, terminal_safe(diagnostic_place(files, d.where))) + " " +
                       paint(error ? ansi::red : ansi::magenta, error ? "error:" : "warning:") +
-                      " " + paint(ansi::bold, terminal_safe(diagnostic_statement(d, table))) +
-                      "\n";
+                      " " + paint(ansi::bold, terminal_safe(diagnostic_statement(d, table))) + "\n";
     out += excerpt_of(sources, d.where, d.length, gutter, paint);
     if (!d.help.empty()) {
         out += std::string(gutter + 1, ' ') + " = " + paint(ansi::bold, "help:") + " " +

@@ -69,8 +69,7 @@ TEST(DiagnosticCap, EachTextListsItsFirstThousandAndCountsTheRest) {
         EXPECT_EQ(listed_in(c, description_kind::train, false), k.train_listed);
         EXPECT_EQ(listed_in(c, description_kind::line, true), k.line_marker ? 1u : 0u);
         EXPECT_EQ(listed_in(c, description_kind::train, true), k.train_marker ? 1u : 0u);
-        EXPECT_EQ(c.count(severity::warning),
-                  static_cast<std::size_t>(k.lines + k.train_lines));
+        EXPECT_EQ(c.count(severity::warning), static_cast<std::size_t>(k.lines + k.train_lines));
         EXPECT_EQ(c.count(severity::error), static_cast<std::size_t>(k.bad));
         for (const diagnostic& d : c.diagnostics) {
             if (d.kind != problem::more_problems) continue;
@@ -107,9 +106,10 @@ TEST(DiagnosticCap, TextJsonAndSarifListTheCappedListAndCountEveryProblem) {
     show_diagnostics(err, c.diagnostics, c.totals, files, {}, {});
     const std::string text = err.str();
     EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), 1002u);
-    EXPECT_TRUE(text.ends_with("gone/L_linea.txt: warning: and 4000 more problems in this text, "
-                               "not listed: 0 errors, 4000 warnings (unknown-keyword 4000)\n"
-                               "      = help: correct the ones listed and check again\n"))
+    EXPECT_TRUE(
+        text.ends_with("gone/L_linea.txt: warning: and 4000 more problems in this text, "
+                       "not listed: 0 errors, 4000 warnings (unknown-keyword 4000)\n"
+                       "      = help: correct the ones listed and check again\n"))
         << text.substr(text.size() - 300);
     EXPECT_EQ(counts_text(c.totals), "0 errors, 5000 warnings (unknown-keyword 5000)");
 }

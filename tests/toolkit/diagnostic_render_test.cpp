@@ -269,8 +269,9 @@ TEST(DiagnosticList, MaxErrorsStopsAfterTheNthProblemWarningsAmongThemAndCountsT
         std::optional<std::size_t> max_errors;
         std::string expected;
     } cases[] = {
-        {1, first(1) + "compattatore: stopped after 1 problem (--max-errors 1); not shown: 3 errors, "
-                       "4 warnings\n"},
+        {1, first(1) +
+                "compattatore: stopped after 1 problem (--max-errors 1); not shown: 3 errors, "
+                "4 warnings\n"},
         {3, first(3) + "compattatore: stopped after 3 problems (--max-errors 3); not shown: 2 "
                        "errors, 3 warnings\n"},
         {8, shown},
@@ -338,11 +339,10 @@ TEST(DiagnosticRender, LongLinesAreCutAroundTheColumn) {
         {"middle", 1, column, 5,
          "    1 | \u2026" + std::string(59, 'a') + ",FIELD," + std::string(59, 'a') + "\u2026\n" +
              "      |  " + std::string(60, ' ') + "^~~~~\n"},
-        {"start", 1, 1, 1,
-         "    1 | x," + std::string(59, 'a') + "\u2026\n" + "      | ^\n"},
+        {"start", 1, 1, 1, "    1 | x," + std::string(59, 'a') + "\u2026\n" + "      | ^\n"},
         {"field longer than what is shown", 1, 3, 2'000'000,
-         "    1 | x," + std::string(180, 'a') + "\u2026\n" + "      |   ^" +
-             std::string(119, '~') + "\n"},
+         "    1 | x," + std::string(180, 'a') + "\u2026\n" + "      |   ^" + std::string(119, '~') +
+             "\n"},
         {"short line untouched", 2, 8, 1, "    2 | short, 1\n      |        ^\n"},
     };
     for (const auto& k : cases) {

@@ -59,9 +59,9 @@ std::vector<std::int64_t> probes(const field_schema& f) {
     constexpr auto i64 = std::numeric_limits<std::int64_t>();
     constexpr std::int64_t i32_min = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t i32_max = std::numeric_limits<std::int32_t>::max();
-    std::vector<std::int64_t> v{f.allowed.min, f.allowed.max, i32_min, i32_max, i32_min - 1,
-                                i32_max + 1,   i64.min(),     i64.min() + 1,   i64.max(),
-                                i64.max() - 1};
+    std::vector<std::int64_t> v{f.allowed.min, f.allowed.max, i32_min,   i32_max,
+                                i32_min - 1,   i32_max + 1,   i64.min(), i64.min() + 1,
+                                i64.max(),     i64.max() - 1};
     // One past each bound, where that is still a 64-bit number.
     if (f.allowed.min > i64.min()) v.push_back(f.allowed.min - 1);
     if (f.allowed.max < i64.max()) v.push_back(f.allowed.max + 1);
