@@ -23,7 +23,7 @@ _compattatore() {
     COMPREPLY=($(compgen -W "$(_compattatore_options "$program" "${COMP_WORDS[1]}")" -- "$cur"))
     return
   fi
-  # Everything else is a file or a folder.
-  COMPREPLY=($(compgen -f -- "$cur"))
+  # Everything else is a file or a folder: one reply a line, so a name with blanks stays whole.
+  mapfile -t COMPREPLY < <(compgen -f -- "$cur")
 }
 complete -o filenames -F _compattatore compattatore

@@ -3,7 +3,9 @@
 // place in the description text where the record that caused it starts.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ground/record_keywords.hpp"
@@ -40,6 +42,16 @@ struct diagnostic {
 
 struct compile_report {
     std::vector<diagnostic> diagnostics;
+    // When set, takes each diagnostic of the readers in place of the list: a caller that keeps
+    // only some of a flood of them need not hold them all first.
+    std::function<void(diagnostic&&)> sink;
+    void add(diagnostic&& d) {
+        if (sink) {
+            sink(std::move(d));
+        } else {
+            diagnostics.push_back(std::move(d));
+        }
+    }
 };
 
 }  // namespace compattatore

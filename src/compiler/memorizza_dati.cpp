@@ -24,7 +24,7 @@ void compile_context::note_code(std::int32_t code, text_location where,
         d.has_position = true;
         d.position = *position;
     }
-    report->diagnostics.push_back(std::move(d));
+    report->add(std::move(d));
 }
 
 namespace {
@@ -79,7 +79,7 @@ void compile_context::note_warning(reader_event event, std::string_view field,
     d.level = severity::warning;
     d.where = {reading, where.line, where.column};
     d.message = std::move(message);
-    report->diagnostics.push_back(std::move(d));
+    report->add(std::move(d));
 }
 
 void compile_context::discard_line() {

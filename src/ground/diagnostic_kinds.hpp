@@ -43,6 +43,8 @@ inline constexpr std::string_view files_swapped = "files-swapped";
 inline constexpr std::string_view out_of_order = "out-of-order";
 inline constexpr std::string_view curve_overlap = "curve-overlap";
 inline constexpr std::string_view curve_ignored = "curve-without-profile";
+// No problem of its own: it stands for those of a text past the ones listed.
+inline constexpr std::string_view more_problems = "more-problems";
 }  // namespace problem
 
 inline constexpr diagnostic_kind_info diagnostic_kinds[] = {
@@ -77,6 +79,9 @@ inline constexpr diagnostic_kind_info diagnostic_kinds[] = {
     {problem::out_of_order, "a profile or curve record below the position of the one before"},
     {problem::curve_overlap, "a curve that starts inside the curve before it"},
     {problem::curve_ignored, "a curve record read while the line's plan is not drawn"},
+    {problem::more_problems,
+     "the problems of a text past its first 1000, counted but not listed; an error when any of "
+     "them is one"},
 };
 
 }  // namespace compattatore

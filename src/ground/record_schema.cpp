@@ -30,8 +30,9 @@ constexpr field_schema plain(std::string_view name, value_range allowed, value_r
     return {name, unit, value_kind::number, allowed, plausible, 0, meaning};
 }
 constexpr field_schema kept_low(std::string_view name, value_range allowed, value_range plausible,
-                                std::string_view meaning, std::string_view unit = "") {
-    return {name, unit, value_kind::wraps, allowed, plausible, 0, meaning};
+                                std::string_view meaning, std::string_view unit = "",
+                                value_range readable = i32) {
+    return {name, unit, value_kind::wraps, allowed, plausible, 0, meaning, readable};
 }
 constexpr field_schema text(std::string_view name, std::string_view meaning) {
     return {name, "", value_kind::text, any_length, any_length, 0, meaning};
@@ -70,10 +71,11 @@ constexpr std::array repetition_fields{
 // Line description, record section.
 constexpr std::array gradient_fields{
     position("where the gradient changes"),
+    // The compile adds the 100 that makes the stored byte unsigned in 32 bits.
     kept_low("gradient", {-100, 155}, {-40, 40},
              "new gradient from the position on; positive "
              "climbs",
-             "per mille"),
+             "per mille", {i32.min, i32.max - 100}),
 };
 constexpr std::array curve_fields{
     position("where the curve starts"),
@@ -314,6 +316,19 @@ std::vector<const record_schema*> records_named(description_kind file, std::stri
 
 const field_schema* field_of(const record_schema& record, std::size_t index) {
     return index < record.fields.size() ? &record.fields[index] : nullptr;
+}
+
+std::optional<std::int64_t> kept_low_bits(const field_schema& f, std::int64_t v) {
+    if (!f.readable.holds(v)) return std::nullopt;
+    if (f.allowed.holds(v)) return v;
+    const auto u = [](std::int64_t x) { return static_cast<std::uint64_t>(x); };
+    const std::uint64_t span = u(f.allowed.max) - u(f.allowed.min) + 1;
+    if (span == 0) return v;  // a field of all 64 bits keeps everything
+    // The distance from the field's least value, each side taken as a non-negative difference.
+    const std::uint64_t above = v >= f.allowed.min
+                                    ? (u(v) - u(f.allowed.min)) % span
+                                    : (span - (u(f.allowed.min) - u(v)) % span) % span;
+    return static_cast<std::int64_t>(u(f.allowed.min) + above);
 }
 
 std::optional<field_at> field_under_column(description_kind file, std::string_view line,

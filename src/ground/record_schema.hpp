@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,7 +38,15 @@ struct field_schema {
     value_range plausible;         // what the scenario's own data keeps to: a warning beyond
     std::int32_t multiple_of = 0;  // 0: any value; else the compile refuses other values
     std::string_view meaning;
+    // What the compile can read of a field that keeps its low bits: it reads a 32-bit number and
+    // works out the stored value in 32 bits; beyond this the compile stops with R25.
+    value_range readable{std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::int32_t>::max()};
 };
+
+// What a field that keeps only its low bits stores of v, worked out in unsigned arithmetic so no
+// value overflows; nullopt when the compile cannot read v at all (outside f.readable).
+std::optional<std::int64_t> kept_low_bits(const field_schema& f, std::int64_t v);
 
 struct record_schema {
     description_kind file = description_kind::line;

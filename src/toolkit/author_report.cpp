@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ground/diagnostic_kinds.hpp"
 #include "ground/file_names.hpp"
 #include "ground/files.hpp"
 #include "toolkit/diagnostic_render.hpp"
@@ -79,56 +80,34 @@ bool wants_color(color_mode mode, bool terminal, const char* no_color) {
     return terminal && (no_color == nullptr || *no_color == '\0');
 }
 
-std::string diagnostic_kind(const diagnostic& d) {
-    if (!d.kind.empty()) return d.kind;
-    return d.level == severity::error ? "code-" + std::to_string(d.code) : "warning";
-}
-
-std::vector<std::pair<std::string, std::size_t>> kind_counts(const std::vector<diagnostic>& all) {
-    std::vector<std::pair<std::string, std::size_t>> counts;
-    for (const diagnostic& d : all) {
-        const std::string kind = diagnostic_kind(d);
-        auto it = std::ranges::find(counts, kind, &std::pair<std::string, std::size_t>::first);
-        if (it == counts.end()) {
-            counts.emplace_back(kind, 1);
-        } else {
-            ++it->second;
-        }
-    }
-    return counts;
-}
-
 std::string check_summary(const std::vector<diagnostic>& all) {
-    const auto errors =
-        static_cast<std::size_t>(std::ranges::count(all, severity::error, &diagnostic::level));
-    std::string out = plural(errors, "error") + ", " + plural(all.size() - errors, "warning");
-    const auto counts = kind_counts(all);
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        out += (i == 0 ? " (" : ", ") + counts[i].first + " " + std::to_string(counts[i].second);
-    }
-    return counts.empty() ? out : out + ")";
+    problem_counts counts;
+    for (const diagnostic& d : all) counts.add(d);
+    return counts_text(counts);
 }
 
 void show_diagnostics(std::ostream& err, const std::vector<diagnostic>& all,
-                      const author_files& files, const report_options& report,
-                      const station_table_t& table) {
+                      const problem_counts& totals, const author_files& files,
+                      const report_options& report, const station_table_t& table) {
     if (all.empty()) return;
     const source_lines line = excerpt_text(files.line_file, report.encoding);
     const source_lines train = excerpt_text(files.train_file, report.encoding);
     const diagnostic_files names{files.line_file.string(), files.train_file.string()};
     const diagnostic_sources sources{&line, &train};
-    std::size_t errors = 0;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        // The limit is on errors: the warnings up to the next error are still shown.
-        if (report.max_errors && errors == *report.max_errors && all[i].level == severity::error) {
-            const std::vector<diagnostic> rest(all.begin() + static_cast<std::ptrdiff_t>(i),
-                                               all.end());
-            err << "compattatore: stopped after " << plural(errors, "error") << " (--max-errors "
-                << *report.max_errors << "); not shown: " << check_summary(rest) << "\n";
+    problem_counts shown;
+    for (const diagnostic& d : all) {
+        // The limit is on problems, warnings among them: a text of a million warnings must not
+        // flood the terminal either.
+        if (report.max_errors && shown.errors + shown.warnings == *report.max_errors) {
+            const problem_counts rest{
+                totals.errors - shown.errors, totals.warnings - shown.warnings, {}};
+            err << "compattatore: stopped after " << plural(*report.max_errors, "problem")
+                << " (--max-errors " << *report.max_errors << "); not shown: " << counts_text(rest)
+                << "\n";
             return;
         }
-        err << render_diagnostic(all[i], names, sources, table, {report.color});
-        if (all[i].level == severity::error) ++errors;
+        err << render_diagnostic(d, names, sources, table, {report.color});
+        if (d.kind != problem::more_problems) shown.add(d);
     }
 }
 

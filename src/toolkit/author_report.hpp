@@ -31,19 +31,15 @@ std::optional<author_sources> read_author_texts(const author_files& files,
 enum class color_mode { automatic, always, never };
 bool wants_color(color_mode mode, bool terminal, const char* no_color);
 
-// A stable name for the kind of problem: the diagnostic's own, else one from its code.
-std::string diagnostic_kind(const diagnostic& d);
-
-// Each kind with how many diagnostics have it, in the order the kinds first appear.
-std::vector<std::pair<std::string, std::size_t>> kind_counts(const std::vector<diagnostic>& all);
-
-// "2 errors, 1 warning (not-a-number 2, keyword-typo 1)"; just the counts when there are none.
+// The counts of a list of diagnostics, as the summary line gives them: "2 errors, 1 warning
+// (not-a-number 2, keyword-typo 1)"; just the counts when there are none.
 std::string check_summary(const std::vector<diagnostic>& all);
 
 // Renders the diagnostics with the source lines of the files (read again, so a big text is not
-// held twice while it compiles); after max_errors errors, one line says how many more there are.
+// held twice while it compiles). After max_errors of them, errors and warnings alike, one line
+// says how many more of `totals` (every problem, listed or not) there are.
 void show_diagnostics(std::ostream& err, const std::vector<diagnostic>& all,
-                      const author_files& files, const report_options& report,
-                      const station_table_t& table);
+                      const problem_counts& totals, const author_files& files,
+                      const report_options& report, const station_table_t& table);
 
 }  // namespace compattatore

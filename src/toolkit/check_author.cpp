@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,8 +18,76 @@
 namespace compattatore {
 
 std::size_t author_check::count(severity level) const {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(diagnostics, [&](const diagnostic& d) { return d.level == level; }));
+    return level == severity::error ? totals.errors : totals.warnings;
+}
+
+std::string diagnostic_kind(const diagnostic& d) {
+    if (!d.kind.empty()) return d.kind;
+    return d.level == severity::error ? "code-" + std::to_string(d.code) : "warning";
+}
+
+void problem_counts::add(const diagnostic& d) {
+    ++(d.level == severity::error ? errors : warnings);
+    const std::string kind = diagnostic_kind(d);
+    auto it = std::ranges::find(kinds, kind, &std::pair<std::string, std::size_t>::first);
+    if (it == kinds.end()) {
+        kinds.emplace_back(kind, 1);
+    } else {
+        ++it->second;
+    }
+}
+
+std::string counts_text(const problem_counts& c) {
+    const auto plural = [](std::size_t n, const char* word) {
+        return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+    };
+    std::string out = plural(c.errors, "error") + ", " + plural(c.warnings, "warning");
+    for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+        out += (i == 0 ? " (" : ", ") + c.kinds[i].first + " " + std::to_string(c.kinds[i].second);
+    }
+    return c.kinds.empty() ? out : out + ")";
+}
+
+namespace {
+
+diagnostic more_problems(description_kind file, const problem_counts& rest) {
+    diagnostic d;
+    d.level = rest.errors > 0 ? severity::error : severity::warning;
+    d.where = {file, 0, 0};
+    d.kind = std::string(problem::more_problems);
+    d.message = "and " + std::to_string(rest.errors + rest.warnings) +
+                " more problems in this text, not listed: " + counts_text(rest);
+    d.help = "correct the ones listed and check again";
+    return d;
+}
+
+}  // namespace
+
+void cap_per_text(std::vector<diagnostic>& all, std::size_t limit,
+                  const problem_counts (&unlisted)[2]) {
+    std::vector<diagnostic> out;
+    std::size_t listed[2] = {0, 0};
+    problem_counts rest[2] = {unlisted[0], unlisted[1]};
+    for (diagnostic& d : all) {
+        const std::size_t f = d.where.file == description_kind::line ? 0 : 1;
+        if (listed[f] < limit) {
+            ++listed[f];
+            out.push_back(std::move(d));
+        } else {
+            rest[f].add(d);
+        }
+    }
+    // Each text's marker after its own diagnostics: the line description's before the train's.
+    const auto train_start = std::ranges::find(out, description_kind::train,
+                                               [](const diagnostic& d) { return d.where.file; }) -
+                             out.begin();
+    if (rest[1].errors + rest[1].warnings > 0) {
+        out.push_back(more_problems(description_kind::train, rest[1]));
+    }
+    if (rest[0].errors + rest[0].warnings > 0) {
+        out.insert(out.begin() + train_start, more_problems(description_kind::line, rest[0]));
+    }
+    all = std::move(out);
 }
 
 namespace {
@@ -142,11 +213,32 @@ std::string from_utf8(check_state& s, description_kind file, std::string_view te
 
 }  // namespace
 
-std::vector<diagnostic> merged_diagnostics(check_state& s, const std::vector<diagnostic>& compile);
+namespace {
 
-author_check check_author_sources(author_sources sources, const check_options& options) {
-    check_state s;
-    s.profile = sources.profile;
+// The compile's diagnostics as the checker keeps its own: past list_limit warnings of a text, each
+// only as an unlisted_problem. Its errors are few (it stops at the first) and always listed.
+class compile_keeper {
+  public:
+    explicit compile_keeper(std::size_t limit) : limit_(limit) {}
+    void operator()(diagnostic&& d) {
+        std::size_t& n = kept_[d.where.file == description_kind::line ? 0 : 1];
+        if (d.level == severity::warning && d.where.line > 0 && n >= limit_) {
+            if (d.kind.empty()) d.kind = std::string(compile_warning_kind(d.message));
+            unlisted.push_back(unlisted_problem::of(d));
+            return;
+        }
+        ++n;
+        listed.push_back(std::move(d));
+    }
+    std::vector<diagnostic> listed;
+    std::vector<unlisted_problem> unlisted;
+
+  private:
+    std::size_t limit_;
+    std::size_t kept_[2] = {0, 0};
+};
+
+void read_texts(check_state& s, author_sources& sources, const check_options& options) {
     const std::pair<std::optional<std::string>*, description_kind> texts[] = {
         {&sources.line_text, description_kind::line},
         {&sources.train_text, description_kind::train},
@@ -165,10 +257,41 @@ author_check check_author_sources(author_sources sources, const check_options& o
             // diagnostics still come through.
         }
     }
+}
+
+}  // namespace
+
+author_check check_author_sources(author_sources sources, const check_options& options) {
+    // Each side keeps the first ones of each text whole, and of the rest only what counting them
+    // needs: the first diagnostics_per_text in text order are among those kept whole.
+    check_state s;
+    s.profile = sources.profile;
+    s.list_limit = diagnostics_per_text;
+    read_texts(s, sources, options);
+    // The findings once both texts are read are few, and listed whatever came before.
+    s.list_limit = static_cast<std::size_t>(-1);
     check_texts_end(s, sources.line_text.has_value(), sources.train_text.has_value());
+    auto keeper = std::make_shared<compile_keeper>(diagnostics_per_text);
     author_check r;
-    r.compile = compile_author_sources(std::move(sources));
-    r.diagnostics = merged_diagnostics(s, r.compile.report.diagnostics);
+    r.compile = compile_author_sources(std::move(sources),
+                                       [keeper](diagnostic&& d) { (*keeper)(std::move(d)); });
+    keeper->listed.insert(keeper->listed.end(),
+                          std::make_move_iterator(r.compile.report.diagnostics.begin()),
+                          std::make_move_iterator(r.compile.report.diagnostics.end()));
+    r.compile.report.diagnostics = std::move(keeper->listed);
+    merged_problems merged = merged_diagnostics(s, r.compile.report.diagnostics, keeper->unlisted);
+    r.diagnostics = std::move(merged.listed);
+    for (const diagnostic& d : r.diagnostics) r.totals.add(d);
+    problem_counts rest[2];
+    for (const unlisted_problem& u : merged.unlisted) {
+        diagnostic d;
+        d.level = u.error ? severity::error : severity::warning;
+        d.code = u.code;
+        d.kind = std::string(u.kind_name());
+        r.totals.add(d);
+        rest[u.train ? 1 : 0].add(d);
+    }
+    cap_per_text(r.diagnostics, diagnostics_per_text, rest);
     for (const auto& [cell, o] : s.cells) r.places.cells.emplace(cell, o.where);
     for (const station_seen& st : s.stations) r.places.stations.emplace_back(st.name, st.where);
     return r;

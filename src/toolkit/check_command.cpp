@@ -16,8 +16,8 @@ int check_command(const check_request& o, std::ostream& out, std::ostream& err) 
     if (const auto problem = complete_names(named)) {
         return refuse(err, *problem + "; run 'compattatore check --help' for the options");
     }
-    const author_identity id = read_identity(*named.line_name, *named.train_number, true);
-    if (!id.problem.empty()) return refuse(err, id.problem);
+    // check writes nothing: the names only label the compile, whatever files they could name.
+    const author_identity id = read_names(*named.line_name, *named.train_number);
     auto sources = read_author_texts(named, id, true, err);
     if (!sources) return toolkit_status::usage;
 
@@ -31,8 +31,9 @@ int check_command(const check_request& o, std::ostream& out, std::ostream& err) 
             out << json_document(check_sarif(k, subject));
             break;
         case report_format::text:
-            show_diagnostics(err, k.diagnostics, named, o.report, k.compile.model.station_table);
-            out << check_summary(k.diagnostics) << "\n";
+            show_diagnostics(err, k.diagnostics, k.totals, named, o.report,
+                             k.compile.model.station_table);
+            out << counts_text(k.totals) << "\n";
             break;
     }
     const bool failed = !k.compile.clean() || k.count(severity::error) > 0 ||

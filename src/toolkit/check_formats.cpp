@@ -49,13 +49,17 @@ json physical_location(const source_location& where, std::int32_t length,
                        const diagnostic_files& names) {
     json physical;
     physical["artifactLocation"] = {{"uri", path_uri(names.of(where.file))}};
+    json region;
     if (where.line > 0) {
-        json region;
         region["startLine"] = where.line;
         region["startColumn"] = std::max(where.column, 1);
         if (length > 0) region["endColumn"] = std::max(where.column, 1) + length;
-        physical["region"] = std::move(region);
+    } else {
+        // A problem of the text as a whole (no gradient record, the files swapped) points at its
+        // start: code-scanning views place a result only where it has both ends of a region.
+        region = {{"startLine", 1}, {"startColumn", 1}, {"endLine", 1}, {"endColumn", 1}};
     }
+    physical["region"] = std::move(region);
     return physical;
 }
 
@@ -116,7 +120,7 @@ json check_json(const author_check& k, const check_subject& subject) {
     j["errors"] = k.count(severity::error);
     j["warnings"] = k.count(severity::warning);
     json kinds = json::object();
-    for (const auto& [kind, n] : kind_counts(k.diagnostics)) kinds[kind] = n;
+    for (const auto& [kind, n] : k.totals.kinds) kinds[kind] = n;
     j["kinds"] = std::move(kinds);
     json diagnostics = json::array();
     for (const diagnostic& d : k.diagnostics) {
@@ -130,6 +134,10 @@ json check_sarif(const author_check& k, const check_subject& subject) {
     std::vector<std::string> ids;
     json driver;
     driver["name"] = "compattatore";
+    driver["version"] = COMPATTATORE_VERSION;
+    driver["semanticVersion"] = COMPATTATORE_VERSION;
+    // The authors' guide where the Debian package installs it: what every rule means.
+    driver["informationUri"] = "file:///usr/share/doc/compattatore/authors.md";
     driver["rules"] = rules_of(k.diagnostics, ids);
     json results = json::array();
     for (const diagnostic& d : k.diagnostics) {

@@ -36,7 +36,16 @@ std::optional<std::size_t> match(const std::vector<diagnostic>& found,
     return loose;
 }
 
-std::string_view warning_kind(const std::string& message) {
+bool told_unlisted_error(const check_state& s, const diagnostic& k) {
+    return std::ranges::any_of(s.unlisted, [&](const unlisted_problem& u) {
+        return u.error && u.code == k.code && u.where().file == k.where.file &&
+               u.line == k.where.line;
+    });
+}
+
+}  // namespace
+
+std::string_view compile_warning_kind(const std::string& message) {
     if (message.starts_with("field ")) return problem::unknown_keyword;
     if (message.starts_with("record ")) return problem::hyphen_skip;
     if (message.starts_with("curve \"")) return problem::curve_ignored;
@@ -44,38 +53,45 @@ std::string_view warning_kind(const std::string& message) {
     return problem::curve_overlap;
 }
 
-// The checker's warnings by file, line and kind, so the compile's many warnings of a long text
-// are each looked up at once.
+namespace {
+
+// The checker's warnings by file, line and kind, listed or not, as sorted 64-bit keys: the
+// compile's many warnings of a long text are each looked up at once, in little memory.
 class told_warnings {
   public:
-    explicit told_warnings(const std::vector<diagnostic>& found) {
-        for (const diagnostic& d : found) {
-            if (d.level == severity::warning) keys_.insert(key(d.where, d.kind));
+    explicit told_warnings(const check_state& s) {
+        for (const diagnostic& d : s.found) {
+            if (d.level == severity::warning) keys_.push_back(key(unlisted_problem::of(d)));
         }
+        for (const unlisted_problem& u : s.unlisted) {
+            if (!u.error) keys_.push_back(key(u));
+        }
+        std::ranges::sort(keys_);
     }
-    bool told(const diagnostic& k) const {
+    bool told(unlisted_problem k) const {
+        if (std::ranges::binary_search(keys_, key(k))) return true;
         // A number cut by a blank is told with the keyword its rest becomes.
-        return keys_.contains(key(k.where, k.kind)) ||
-               (k.kind == problem::unknown_keyword &&
-                keys_.contains(key(k.where, problem::trailing_text)));
+        if (k.kind_name() != problem::unknown_keyword) return false;
+        k.kind = unlisted_problem::kind_index(problem::trailing_text);
+        return std::ranges::binary_search(keys_, key(k));
     }
 
   private:
-    static std::string key(const source_location& at, std::string_view kind) {
-        std::string k = at.file == description_kind::line ? "L" : "T";
-        k.append(std::to_string(at.line)).append(1, ' ').append(kind);
-        return k;
+    static std::uint64_t key(const unlisted_problem& u) {
+        return (std::uint64_t{u.train} << 48) |
+               (std::uint64_t{static_cast<std::uint32_t>(u.line)} << 8) | u.kind;
     }
-    std::unordered_set<std::string> keys_;
+    std::vector<std::uint64_t> keys_;
 };
 
 }  // namespace
 
-std::vector<diagnostic> merged_diagnostics(check_state& s, const std::vector<diagnostic>& compile) {
-    std::vector<diagnostic> out;
+merged_problems merged_diagnostics(check_state& s, std::vector<diagnostic> compile,
+                                   const std::vector<unlisted_problem>& compile_unlisted) {
+    merged_problems out;
     std::vector<bool> used(s.found.size(), false);
-    const told_warnings told(s.found);
-    for (diagnostic k : compile) {
+    const told_warnings told(s);
+    for (diagnostic& k : compile) {
         if (k.level == severity::error) {
             if (const auto i = match(s.found, used, k)) {
                 used[*i] = true;
@@ -85,17 +101,23 @@ std::vector<diagnostic> merged_diagnostics(check_state& s, const std::vector<dia
                 }
                 continue;
             }
+            if (told_unlisted_error(s, k)) continue;
             if (k.kind.empty()) k.kind = std::string(problem::result_code);
         } else {
-            if (k.kind.empty()) k.kind = std::string(warning_kind(k.message));
-            if (told.told(k)) continue;
+            if (k.kind.empty()) k.kind = std::string(compile_warning_kind(k.message));
+            if (told.told(unlisted_problem::of(k))) continue;
             if (s.swapped && k.kind == problem::unknown_keyword) continue;
         }
-        out.push_back(std::move(k));
+        out.listed.push_back(std::move(k));
     }
-    out.insert(out.end(), std::make_move_iterator(s.found.begin()),
-               std::make_move_iterator(s.found.end()));
-    std::ranges::stable_sort(out, [](const diagnostic& a, const diagnostic& b) {
+    for (const unlisted_problem& u : compile_unlisted) {
+        if (told.told(u) || (s.swapped && u.kind_name() == problem::unknown_keyword)) continue;
+        out.unlisted.push_back(u);
+    }
+    out.unlisted.insert(out.unlisted.end(), s.unlisted.begin(), s.unlisted.end());
+    out.listed.insert(out.listed.end(), std::make_move_iterator(s.found.begin()),
+                      std::make_move_iterator(s.found.end()));
+    std::ranges::stable_sort(out.listed, [](const diagnostic& a, const diagnostic& b) {
         if (a.where.file != b.where.file) return a.where.file < b.where.file;
         if (a.where.line != b.where.line) return a.where.line < b.where.line;
         return a.where.column < b.where.column;
@@ -106,8 +128,12 @@ std::vector<diagnostic> merged_diagnostics(check_state& s, const std::vector<dia
 void check_texts_end(check_state& s, bool line_text, bool train_text) {
     s.swapped = s.train_keywords_in_line >= 3 && s.line_keywords_in_train >= 3;
     if (s.swapped) {
-        const auto dropped = std::erase_if(
-            s.found, [](const diagnostic& d) { return d.kind == problem::unknown_keyword; });
+        const auto dropped =
+            std::erase_if(s.found,
+                          [](const diagnostic& d) { return d.kind == problem::unknown_keyword; }) +
+            std::erase_if(s.unlisted, [](const unlisted_problem& u) {
+                return u.kind_name() == problem::unknown_keyword;
+            });
         s.warning(problem::files_swapped, {description_kind::line, 0, 0}, 0,
                   "the line description reads like a train description and the train "
                   "description like a line description (" +

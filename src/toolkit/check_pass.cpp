@@ -4,6 +4,7 @@
 
 #include "toolkit/check_pass.hpp"
 
+#include <iterator>
 #include <string>
 
 #include "compiler/text_cursor.hpp"
@@ -351,23 +352,55 @@ void check_text(check_state& s, description_kind file, std::string_view text) {
     file == description_kind::line ? pass.run_line() : pass.run_train();
 }
 
-diagnostic& check_state::error(std::int32_t code, std::string_view kind, source_location where,
-                               std::int32_t length, std::string message) {
-    diagnostic& d = found.emplace_back();
-    d.level = severity::error;
+unlisted_problem unlisted_problem::of(const diagnostic& d) {
+    unlisted_problem u;
+    u.line = d.where.line;
+    u.column = d.where.column;
+    u.code = d.code;
+    u.train = d.where.file == description_kind::train;
+    u.error = d.level == severity::error;
+    u.kind = kind_index(d.kind);
+    return u;
+}
+
+std::uint8_t unlisted_problem::kind_index(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(diagnostic_kinds); ++i) {
+        if (diagnostic_kinds[i].name == name) return static_cast<std::uint8_t>(i);
+    }
+    return no_kind;
+}
+
+std::string_view unlisted_problem::kind_name() const {
+    return kind < std::size(diagnostic_kinds) ? diagnostic_kinds[kind].name : std::string_view{};
+}
+
+diagnostic& check_state::add(severity level, std::int32_t code, std::string_view kind,
+                             source_location where, std::int32_t length, std::string message) {
+    std::size_t& n = listed[where.file == description_kind::line ? 0 : 1];
+    diagnostic& d = where.line > 0 && n >= list_limit ? spare : found.emplace_back();
+    d = diagnostic{};
+    d.level = level;
     d.code = code;
     d.kind = std::string(kind);
     d.where = where;
     d.length = length;
+    if (&d == &spare) {
+        unlisted.push_back(unlisted_problem::of(d));
+        return d;
+    }
+    ++n;
     d.message = std::move(message);
     return d;
 }
 
+diagnostic& check_state::error(std::int32_t code, std::string_view kind, source_location where,
+                               std::int32_t length, std::string message) {
+    return add(severity::error, code, kind, where, length, std::move(message));
+}
+
 diagnostic& check_state::warning(std::string_view kind, source_location where, std::int32_t length,
                                  std::string message) {
-    diagnostic& d = error(0, kind, where, length, std::move(message));
-    d.level = severity::warning;
-    return d;
+    return add(severity::warning, 0, kind, where, length, std::move(message));
 }
 
 }  // namespace compattatore

@@ -3,6 +3,7 @@
 // the next record after one it cannot read, and keeps what the rules across records need (the
 // grid's size, the cells objects took, the stations before).
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,9 +40,34 @@ struct station_seen {
     std::string name;
 };
 
+// A problem past the ones a text lists: what counting it and telling it once need, in 16 bytes, so
+// a text of a million problems holds no million messages.
+struct unlisted_problem {
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+    std::int32_t code = 0;
+    bool train = false;  // in the train description
+    bool error = false;
+    std::uint8_t kind = 0;  // index into diagnostic_kinds; no_kind for none
+    static constexpr std::uint8_t no_kind = 0xFF;
+
+    static unlisted_problem of(const diagnostic& d);
+    static std::uint8_t kind_index(std::string_view name);
+    source_location where() const {
+        return {train ? description_kind::train : description_kind::line, line, column};
+    }
+    std::string_view kind_name() const;  // empty for no_kind
+};
+
 struct check_state {
     bool profile = true;
     std::vector<diagnostic> found;
+    // Past list_limit problems of a text, each is kept only as an unlisted_problem; a problem with
+    // no line is always listed.
+    std::size_t list_limit = static_cast<std::size_t>(-1);
+    std::size_t listed[2] = {0, 0};  // of the line and the train description
+    std::vector<unlisted_problem> unlisted;
+    diagnostic spare;  // what a caller fills in of a problem that is not listed
     std::optional<std::int32_t> last_cell;  // once a line length was read
     std::optional<source_location> line_length_typo;
     std::int32_t line_length_typo_length = 0;
@@ -58,15 +84,38 @@ struct check_state {
                       std::int32_t length, std::string message);
     diagnostic& warning(std::string_view kind, source_location where, std::int32_t length,
                         std::string message);
+
+  private:
+    diagnostic& add(severity level, std::int32_t code, std::string_view kind, source_location where,
+                    std::int32_t length, std::string message);
 };
 
-// A text as messages show it: `stazione`.
+// A text as messages show it: `stazione`. A field of more than 80 bytes is quoted by its first 60
+// and its size, so a line of megabytes makes no message of megabytes.
 inline std::string quoted(std::string_view s) {
+    constexpr std::size_t longest = 80;
+    constexpr std::size_t shown = 60;
     std::string out;
-    out.reserve(s.size() + 2);
-    out.append(1, '`').append(s).append(1, '`');
-    return out;
+    out.reserve(std::min(s.size(), longest) + 24);
+    if (s.size() <= longest) return out.append(1, '`').append(s).append(1, '`');
+    return out.append(1, '`')
+        .append(s.substr(0, shown))
+        .append("...` (")
+        .append(std::to_string(s.size()))
+        .append(" bytes)");
 }
+
+// The compile's diagnostics and the checker's in one list, each problem told once: the listed
+// ones in text order, and those past the lists of their texts.
+struct merged_problems {
+    std::vector<diagnostic> listed;
+    std::vector<unlisted_problem> unlisted;
+};
+merged_problems merged_diagnostics(check_state& s, std::vector<diagnostic> compile,
+                                   const std::vector<unlisted_problem>& compile_unlisted);
+
+// The kind of a warning of the compile, from its message.
+std::string_view compile_warning_kind(const std::string& message);
 
 // Reads one text; the line description first, so the train's records know the grid.
 void check_text(check_state& s, description_kind file, std::string_view text);

@@ -41,12 +41,6 @@ std::int32_t value(const read_record& r, std::size_t i) {
     return static_cast<std::int32_t>(r.numbers[i]);
 }
 
-// What a field that keeps only its low bits holds of v.
-std::int64_t kept_bits(const field_schema& f, std::int64_t v) {
-    const std::int64_t span = f.allowed.max - f.allowed.min + 1;
-    return ((v - f.allowed.min) % span + span) % span + f.allowed.min;
-}
-
 // The code the compile stops with for a value that is not the multiple its field needs.
 std::int32_t multiple_code(const read_record& r, std::size_t i) {
     if (is(r, tw::station)) {
@@ -70,19 +64,23 @@ bool check_value(check_state& s, const read_record& r, std::size_t i) {
     const std::int64_t v = r.numbers[i];
     const std::string range =
         std::to_string(f.allowed.min) + " to " + std::to_string(f.allowed.max);
-    if (!f.allowed.holds(v) && f.kind == value_kind::number) {
+    // A field that keeps its low bits still stops the compile for a value it cannot read.
+    const std::optional<std::int64_t> kept =
+        f.kind == value_kind::wraps ? kept_low_bits(f, v) : std::nullopt;
+    if (!f.allowed.holds(v) && !kept) {
         const std::int32_t code =
             is(r, lw::line_length) ? result::line_length_out_of_range : result::compiler_failure;
+        const value_range fits = f.kind == value_kind::wraps ? f.readable : f.allowed;
         s.error(code, problem::out_of_range, r.at[i], r.lengths[i],
                 value_name(r, i) + ": " + with_unit(v, f.unit) + " does not fit its field (" +
-                    range + ")");
+                    std::to_string(fits.min) + " to " + std::to_string(fits.max) + ")");
         return false;
     }
     if (!f.allowed.holds(v)) {
         s.warning(problem::value_changed, r.at[i], r.lengths[i],
                   value_name(r, i) + ": " + with_unit(v, f.unit) + " is outside " + range +
                       ": only its low bits are kept, and the simulator gets " +
-                      std::to_string(kept_bits(f, v)));
+                      std::to_string(*kept));
         return true;
     }
     if (f.multiple_of != 0 && v % f.multiple_of != 0) {

@@ -1,6 +1,7 @@
 // The command line of the author's toolkit.
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "toolkit/author_report.hpp"
 #include "toolkit/cli_paths.hpp"
 #include "toolkit/commands.hpp"
+#include "toolkit/diagnostic_render.hpp"
 #include "toolkit/standard_output.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -40,7 +42,8 @@ int usage_line(std::string what, std::string_view command) {
     while (!what.empty() && what.back() == ' ') what.pop_back();
     std::string help = "compattatore ";
     if (!command.empty()) help.append(command).append(" ");
-    std::cerr << "compattatore: " << what << "; run '" << help << "--help' for the options\n";
+    std::cerr << "compattatore: " << terminal_safe(what) << "; run '" << help
+              << "--help' for the options\n";
     return toolkit_status::usage;
 }
 
@@ -68,7 +71,8 @@ void add_report_flags(CLI::App* cmd, report_flags& f) {
         ->check(CLI::IsMember({"auto", "always", "never"}))
         ->capture_default_str();
     cmd->add_option("--max-errors", f.max_errors,
-                    "Stop showing diagnostics after N errors (0: show all)");
+                    "Stop showing diagnostics after N problems, warnings counted as errors are "
+                    "(0: show all)");
     cmd->add_option("--input-encoding", f.encoding,
                     "Encoding of the texts: cp850 (what the simulator reads) or utf-8 (converted; "
                     "a character code page 850 lacks is an error)")
@@ -276,7 +280,7 @@ int dispatch(command_line& c, std::ostream& out) {
 int run_command(int argc, char** argv, std::ostream& out) {
     // Anything but a command is most likely the default run started with a stray argument.
     if (argc > 1 && !known_first_argument(argv[1])) {
-        std::cerr << "compattatore: unknown command '" << argv[1]
+        std::cerr << "compattatore: unknown command '" << terminal_safe(argv[1])
                   << "'; with no arguments the program compiles its built-in scenario, or run "
                      "'compattatore --help' for the author's commands\n";
         return toolkit_status::usage;
@@ -308,6 +312,11 @@ int run_command(int argc, char** argv, std::ostream& out) {
 }  // namespace
 
 int run_toolkit(int argc, char** argv) {
+#ifdef SIGPIPE
+    // A reader that closes the pipe early (`check ... | head`) must not kill the command without a
+    // word: the write fails with EPIPE instead, and ends the command as any failed write does.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // What a command printed must reach standard output: a failed write there fails the command
     // like any other write, with one line on stderr.
     standard_output buffer;

@@ -23,7 +23,7 @@ inline constexpr int usage = 2;   // usage, unreadable input, an output that can
 // How compile and check show the problems they find.
 struct report_options {
     bool color = false;  // ANSI colours on the diagnostics (resolved from --color)
-    std::optional<std::size_t> max_errors;  // stop showing diagnostics after this many errors
+    std::optional<std::size_t> max_errors;  // stop showing diagnostics after this many problems
     input_encoding encoding = input_encoding::cp850;
 };
 

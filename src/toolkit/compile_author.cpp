@@ -42,13 +42,16 @@ class handed_over_texts final : public description_files {
 
 }  // namespace
 
-author_compile compile_author_sources(author_sources sources) {
+author_compile compile_author_sources(author_sources sources,
+                                      std::function<void(diagnostic&&)> sink) {
     author_compile r;
+    r.report.sink = std::move(sink);
     r.model.line_name = std::move(sources.line_name);
     r.model.train_number = std::move(sources.train_number);
     handed_over_texts files(std::move(sources.line_text), std::move(sources.train_text));
     const pipeline_outcome outcome =
         compile_scenario(r.model, sources.profile ? 1 : 0, files, &r.report);
+    r.report.sink = nullptr;
     r.finished = outcome.finished;
     r.closing_code = outcome.closing_code;
     return r;

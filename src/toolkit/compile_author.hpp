@@ -4,6 +4,7 @@
 // instead of a message box.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,9 @@ struct author_compile {
 };
 
 // The texts are handed to the compiler, not copied: pass them with std::move and a description
-// of any size is held in memory once.
-author_compile compile_author_sources(author_sources sources);
+// of any size is held in memory once. sink, when given, takes the readers' diagnostics in place
+// of report.diagnostics (the errors of the pipeline's closing steps still go to the list).
+author_compile compile_author_sources(author_sources sources,
+                                      std::function<void(diagnostic&&)> sink = {});
 
 }  // namespace compattatore

@@ -71,7 +71,8 @@ int compile_command(const compile_options& o, std::ostream& out, std::ostream& e
     if (const auto problem = complete_names(named)) {
         return refuse(err, *problem + "; run 'compattatore compile --help' for the options");
     }
-    const author_identity id = read_identity(*named.line_name, *named.train_number, !o.no_profile);
+    const author_identity id = read_identity(*named.line_name, *named.train_number, !o.no_profile,
+                                             {o.line_name.has_value(), o.train_number.has_value()});
     if (!id.problem.empty()) return refuse(err, id.problem);
     if (const auto problem = output_folder_problem(o.output)) return refuse(err, *problem);
     auto sources = read_author_texts(named, id, !o.no_profile, err);
@@ -80,7 +81,8 @@ int compile_command(const compile_options& o, std::ostream& out, std::ostream& e
     const author_check k = check_author_sources(std::move(*sources), {o.report.encoding});
     const author_compile& c = k.compile;
     const diagnostic_files names{o.line_file.string(), o.train_file.string()};
-    if (!o.json) show_diagnostics(err, k.diagnostics, named, o.report, c.model.station_table);
+    if (!o.json)
+        show_diagnostics(err, k.diagnostics, k.totals, named, o.report, c.model.station_table);
 
     // An error only the check finds (a character the code page lacks) counts like the compile's.
     const bool clean = c.clean() && k.count(severity::error) == 0;
@@ -94,7 +96,7 @@ int compile_command(const compile_options& o, std::ostream& out, std::ostream& e
     }
 
     if (o.json) {
-        out << json_document(compile_json(c, k.diagnostics, names, files));
+        out << json_document(compile_json(c, k.diagnostics, names, files, &k.totals));
     } else {
         out << summary_line(k, files, o.force) << "\n";
     }

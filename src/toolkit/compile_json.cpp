@@ -51,17 +51,20 @@ json diagnostic_json(const diagnostic& d, const diagnostic_files& names,
 }
 
 json compile_json(const author_compile& c, const std::vector<diagnostic>& all,
-                  const diagnostic_files& names, const std::vector<written_file>& files) {
+                  const diagnostic_files& names, const std::vector<written_file>& files,
+                  const problem_counts* totals) {
     const scenario_model& m = c.model;
     const std::int32_t code = c.closing_code != result::none ? c.closing_code : m.result_code;
     json j;
     j["result_code"] = code;
     // A code that carries no position leaves the model's position as an earlier code set it.
     j["error_position"] = code != result::none ? json(m.error_position) : json(nullptr);
-    const auto errors =
-        static_cast<std::size_t>(std::ranges::count(all, severity::error, &diagnostic::level));
-    j["errors"] = errors;
-    j["warnings"] = all.size() - errors;
+    problem_counts listed;
+    if (totals == nullptr) {
+        for (const diagnostic& d : all) listed.add(d);
+    }
+    j["errors"] = (totals != nullptr ? totals : &listed)->errors;
+    j["warnings"] = (totals != nullptr ? totals : &listed)->warnings;
     json diagnostics = json::array();
     for (const diagnostic& d : all) {
         diagnostics.push_back(diagnostic_json(d, names, m.station_table));

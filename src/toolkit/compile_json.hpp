@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/check_author.hpp"
 #include "toolkit/compile_author.hpp"
 #include "toolkit/compile_diagnostics.hpp"
 
@@ -22,10 +23,12 @@ struct written_file {
 // diagnostics and files. Texts from the
 // descriptions are turned from code page 850 into UTF-8; paths and file names are given with
 // put_bytes.
-// all: the diagnostics to list (the check's, the compile's among them).
+// all: the diagnostics to list (the check's, the compile's among them); errors and warnings
+// count totals when given (every problem, listed or not), else the list.
 nlohmann::ordered_json compile_json(const author_compile& c, const std::vector<diagnostic>& all,
                                     const diagnostic_files& names,
-                                    const std::vector<written_file>& files);
+                                    const std::vector<written_file>& files,
+                                    const problem_counts* totals = nullptr);
 
 // One diagnostic: its place and extent (end_column is the column after the field), severity,
 // code, kind, message, help and notes; where it has a route position, the raw metres with their

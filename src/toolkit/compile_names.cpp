@@ -67,23 +67,39 @@ std::vector<std::string> output_names(const scenario_model& m) {
     return names;
 }
 
-author_identity read_identity(std::string_view line_utf8, std::string_view train_utf8,
-                              bool profile) {
+author_identity read_identity(std::string_view line_utf8, std::string_view train_utf8, bool profile,
+                              names_given given) {
     author_identity id;
-    const auto line = cp850_name("--line", line_utf8, id.problem);
+    const std::string line_label = given.line ? "--line" : "the line's name from LINE_FILE";
+    const std::string train_label = given.train ? "--train" : "the train's number from TRAIN_FILE";
+    const auto line = cp850_name(line_label, line_utf8, id.problem);
     if (!line) return id;
-    const auto train = cp850_name("--train", train_utf8, id.problem);
+    const auto train = cp850_name(train_label, train_utf8, id.problem);
     if (!train) return id;
     scenario_model m;
     m.line_name = *line;
     m.train_number = *train;
     m.profile_option = profile ? 1 : 0;
     if (const auto why = file_names_problem(output_names(m))) {
-        id.problem = "--line and --train cannot name the files: " + *why;
+        id.problem = line_label + " and " + train_label + " cannot name the files: " + *why;
         return id;
     }
     id.line_name = *line;
     id.train_number = *train;
+    return id;
+}
+
+author_identity read_names(std::string_view line_utf8, std::string_view train_utf8) {
+    const auto as_cp850 = [](std::string_view utf8) {
+        try {
+            return utf8_to_cp850(utf8);
+        } catch (const std::invalid_argument&) {
+            return std::string(utf8);
+        }
+    };
+    author_identity id;
+    id.line_name = as_cp850(line_utf8);
+    id.train_number = as_cp850(train_utf8);
     return id;
 }
 

@@ -24,7 +24,17 @@ std::vector<std::string> output_names(const scenario_model& m);
 // Converts and checks the two names. A problem is the first of: a name that is not UTF-8, holds a
 // character code page 850 lacks, or cannot be a name (scenario_names.hpp); an output file name
 // that is too long; two outputs with one name.
-author_identity read_identity(std::string_view line_utf8, std::string_view train_utf8,
-                              bool profile);
+// given: whether each name was typed as --line and --train, or taken from a file name; a problem
+// names where the name came from.
+struct names_given {
+    bool line = true;
+    bool train = true;
+};
+author_identity read_identity(std::string_view line_utf8, std::string_view train_utf8, bool profile,
+                              names_given given = {});
+
+// The names as check hands them to a compile that writes nothing: in code page 850 where they
+// convert, else as they are. No rule for output file names applies to files only read.
+author_identity read_names(std::string_view line_utf8, std::string_view train_utf8);
 
 }  // namespace compattatore

@@ -52,8 +52,14 @@ struct render_style {
     bool color = false;  // ANSI colours, for a terminal
 };
 
+// The text as a terminal may show it: every control character (C0, DEL, and C1 as U+0080 to
+// U+009F) and every byte of an invalid UTF-8 sequence written as an escape (`\n`, `\x1b`), so a
+// quoted field or a path can neither move the cursor nor start a line of its own.
+std::string terminal_safe(std::string_view utf8);
+
 // Every line of one diagnostic, each ending in a line end; texts from the descriptions come out
-// in UTF-8.
+// in UTF-8, their quoted fields and the paths made terminal_safe. The excerpt of a long line is
+// cut around the column, each cut marked with an ellipsis.
 std::string render_diagnostic(const diagnostic& d, const diagnostic_files& files,
                               const diagnostic_sources& sources, const station_table_t& table,
                               render_style style);

@@ -7,6 +7,7 @@
 
 #include "ground/files.hpp"
 #include "toolkit/commands.hpp"
+#include "toolkit/diagnostic_render.hpp"
 
 namespace compattatore {
 
@@ -28,7 +29,8 @@ std::optional<std::string> output_folder_problem(const fs::path& dir) {
 }
 
 int refuse(std::ostream& err, const std::string& line) {
-    err << "compattatore: " << line << "\n";
+    // The line quotes paths and names as given: nothing in them may steer the terminal.
+    err << "compattatore: " << terminal_safe(line) << "\n";
     return toolkit_status::usage;
 }
 

@@ -146,10 +146,10 @@ std::string decoded(const field_schema& f, std::string_view written) {
     std::string out = std::to_string(v);
     if (!f.unit.empty()) out += " " + std::string(f.unit);
     if (f.allowed.holds(v)) return out;
-    if (f.kind != value_kind::wraps) return out + ": outside the allowed range, the compile stops";
-    const std::int64_t span = f.allowed.max - f.allowed.min + 1;
-    const std::int64_t kept = f.allowed.min + (((v - f.allowed.min) % span) + span) % span;
-    return out + ": the field keeps " + std::to_string(kept);
+    const std::optional<std::int64_t> kept =
+        f.kind == value_kind::wraps ? kept_low_bits(f, v) : std::nullopt;
+    if (!kept) return out + ": outside the allowed range, the compile stops";
+    return out + ": the field keeps " + std::to_string(*kept);
 }
 
 std::string field_lines(const field_schema& f, std::size_t index, std::size_t count) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -151,7 +152,15 @@ TEST(CheckCommand, NamesComeFromTheFileNamesOrTheOptions) {
          "options\n"},
         {"compile line.txt train.txt --train 2063 -o .", 2,
          "compattatore: cannot tell the line's name"},
+        // check only reads: a name no output file could carry is no reason to refuse.
+        {"check 'a:b_linea.txt' 'a:b_7-.txt'", 0, ""},
+        {"compile 'a:b_linea.txt' 'a:b_7-.txt' -o .", 2,
+         "compattatore: the line's name from LINE_FILE \"a:b\" cannot name the files: "},
+        {"compile 'a:b_linea.txt' 'a:b_7-.txt' --line 'a?' --train 7 -o .", 2,
+         "compattatore: --line \"a?\" cannot name the files: "},
     };
+    fs::copy_file(s.dir / line_file, s.dir / "a:b_linea.txt");
+    fs::copy_file(s.dir / train_file, s.dir / "a:b_7-.txt");
     for (const auto& k : cases) {
         const outcome o = run(s.dir.path(), k.args);
         EXPECT_EQ(o.status, k.status) << k.args << ": " << o.err;
@@ -161,6 +170,18 @@ TEST(CheckCommand, NamesComeFromTheFileNamesOrTheOptions) {
     const outcome c = run(s.dir.path(), "compile " + line_file + " " + train_file);
     EXPECT_EQ(c.status, 0) << c.err;
     EXPECT_TRUE(fs::exists(s.dir / "Torino_Piacenza_2063.sim"));
+}
+
+// A reader that stops early (`check ... | head`) closes the pipe: the command ends with the
+// documented line and status, not silently killed by SIGPIPE.
+TEST(CheckCommand, AClosedPipeOnStandardOutputEndsWithOneLineAndStatusTwo) {
+    const sources_dir s;
+    const std::string cmd = "cd '" + s.dir.path().string() + "' && { sleep 1; '" +
+                            COMPATTATORE_EXE + "' " + check_args +
+                            " --format sarif 2>err; echo $? >status; } | true";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(slurp(s.dir / "status"), "2\n");
+    EXPECT_EQ(slurp(s.dir / "err"), "compattatore: cannot write standard output: Broken pipe\n");
 }
 
 TEST(CheckCommand, TextsFromStreamsAreCheckedWithoutTheirLines) {

@@ -43,6 +43,7 @@ author_check hand_made() {
     missing.where = {description_kind::line, 0, 0};
     missing.code = 101;
     k.diagnostics = {typo, taken, missing, typo};
+    for (const diagnostic& d : k.diagnostics) k.totals.add(d);
     return k;
 }
 
@@ -80,9 +81,13 @@ TEST(CheckSarif, RulesResultsRegionsAndRelatedLocations) {
             "artifactLocation": {"uri": "T%201-.txt"},
             "region": {"startLine": 40, "startColumn": 1}},
          "message": {"text": "and this one"}}])"));
-    EXPECT_EQ(
-        results[2]["locations"][0]["physicalLocation"],
-        json::parse(R"({"artifactLocation": {"uri": "file:///tmp/my%20d%c3%aer/L_linea.txt"}})"));
+    // No place in the text: the region of its start, both ends given.
+    EXPECT_EQ(results[2]["locations"][0]["physicalLocation"], json::parse(R"({
+        "artifactLocation": {"uri": "file:///tmp/my%20d%c3%aer/L_linea.txt"},
+        "region": {"startLine": 1, "startColumn": 1, "endLine": 1, "endColumn": 1}})"));
+    const json& driver = run["tool"]["driver"];
+    EXPECT_EQ(driver["version"], COMPATTATORE_VERSION);
+    EXPECT_TRUE(driver["informationUri"].get<std::string>().starts_with("file:///")) << driver;
     EXPECT_EQ(results[2]["message"]["text"], "line description file missing [R101]");
 }
 

@@ -241,7 +241,7 @@ TEST(AuthorFiles, NamesLeftOutComeFromTheFileNames) {
 namespace compattatore {
 namespace {
 
-TEST(DiagnosticList, MaxErrorsStopsAfterTheNthErrorAndCountsTheRest) {
+TEST(DiagnosticList, MaxErrorsStopsAfterTheNthProblemWarningsAmongThemAndCountsTheRest) {
     std::vector<diagnostic> all;
     for (int line = 1; line <= 4; ++line) {
         all.push_back(at(description_kind::train, line, 1, 0));
@@ -251,35 +251,108 @@ TEST(DiagnosticList, MaxErrorsStopsAfterTheNthErrorAndCountsTheRest) {
         all.back().message = "odd";
         all.back().kind = "odd-value";
     }
+    problem_counts totals;
+    for (const diagnostic& d : all) totals.add(d);
     // No such files: the places without excerpts.
     const author_files files{"gone/L.txt", "gone/T.txt", "L", "1"};
+    const std::string shown =
+        "gone/T.txt:1:1: error: not a number [R25]\n"
+        "gone/T.txt:1:5: warning: odd\n"
+        "gone/T.txt:2:1: error: not a number [R25]\n"
+        "gone/T.txt:2:5: warning: odd\n"
+        "gone/T.txt:3:1: error: not a number [R25]\n"
+        "gone/T.txt:3:5: warning: odd\n"
+        "gone/T.txt:4:1: error: not a number [R25]\n"
+        "gone/T.txt:4:5: warning: odd\n";
+    const auto first = [&](int lines) {
+        std::size_t at = 0;
+        for (int i = 0; i < lines; ++i) at = shown.find('\n', at) + 1;
+        return shown.substr(0, at);
+    };
     const struct {
         std::optional<std::size_t> max_errors;
         std::string expected;
     } cases[] = {
-        {2,
-         "gone/T.txt:1:1: error: not a number [R25]\n"
-         "gone/T.txt:1:5: warning: odd\n"
-         "gone/T.txt:2:1: error: not a number [R25]\n"
-         "gone/T.txt:2:5: warning: odd\n"
-         "compattatore: stopped after 2 errors (--max-errors 2); not shown: 2 errors, 2 warnings "
-         "(not-a-number 2, odd-value 2)\n"},
-        {4,
-         "gone/T.txt:1:1: error: not a number [R25]\n"
-         "gone/T.txt:1:5: warning: odd\n"
-         "gone/T.txt:2:1: error: not a number [R25]\n"
-         "gone/T.txt:2:5: warning: odd\n"
-         "gone/T.txt:3:1: error: not a number [R25]\n"
-         "gone/T.txt:3:5: warning: odd\n"
-         "gone/T.txt:4:1: error: not a number [R25]\n"
-         "gone/T.txt:4:5: warning: odd\n"},
+        {1, first(1) +
+                "compattatore: stopped after 1 problem (--max-errors 1); not shown: 3 errors, "
+                "4 warnings\n"},
+        {3, first(3) + "compattatore: stopped after 3 problems (--max-errors 3); not shown: 2 "
+                       "errors, 3 warnings\n"},
+        {8, shown},
+        {9, shown},
     };
     for (const auto& k : cases) {
         std::ostringstream err;
         report_options report;
         report.max_errors = k.max_errors;
-        show_diagnostics(err, all, files, report, {});
+        show_diagnostics(err, all, totals, files, report, {});
         EXPECT_EQ(err.str(), k.expected) << *k.max_errors;
+    }
+}
+
+// Fields and paths reach a terminal: a control character or a byte of no UTF-8 character is
+// written as an escape, anything printable as it is.
+TEST(TerminalText, ControlCharactersAndInvalidBytesAreEscaped) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"SAN NICOL\xc3\x92 \xe2\x82\xac 12", "SAN NICOL\xc3\x92 \xe2\x82\xac 12"},
+        {"erase \x1b[4A\x1b[J", "erase \\x1b[4A\\x1b[J"},
+        {"dir\nL.txt:1:1: error: forged", "dir\\nL.txt:1:1: error: forged"},
+        {"cr\r tab\t nul" + std::string(1, '\0'), "cr\\r tab\\t nul\\x00"},
+        {"del\x7f", "del\\x7f"},
+        {"c1 \xc2\x9b \xc2\x80 nbsp \xc2\xa0", "c1 \\xc2\\x9b \\xc2\\x80 nbsp \xc2\xa0"},
+        {"lone \xff \x80", "lone \\xff \\x80"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},
+        {"overlong \xc0\xaf surrogate \xed\xa0\x80",
+         "overlong \\xc0\\xaf surrogate \\xed\\xa0\\x80"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(terminal_safe(k.in), k.out) << k.in;
+}
+
+// The first line of a diagnostic stays one line, whatever the path and the quoted field hold; the
+// excerpt keeps its own rule (a control character shown as a space).
+TEST(TerminalText, PathsFieldsHelpAndNotesCannotSteerTheTerminal) {
+    diagnostic d = warning_quoting("\x1b[4A\x1b[J");
+    d.help = "write `\x1b]0;title\x07` again";
+    d.notes.push_back({{description_kind::train, 0, 0}, 0, "note with\na line end"});
+    const diagnostic_files odd{"dir\n/L.txt", "T\x1b.txt"};
+    EXPECT_EQ(render_diagnostic(d, odd, {&line_text, nullptr}, {}, {}),
+              "dir\\n/L.txt:2:31: warning: value \"\\x1b[4A\\x1b[J\" is odd\n"
+              "    2 | stazione, 90800, \tSAN NICOL\xc3\xb2, 12\n"
+              "      |                  \t            ^~\n"
+              "      = help: write `\\x1b]0;title\\x07` again\n"
+              "T\\x1b.txt: note: note with\\na line end\n");
+}
+
+// A line of megabytes is shown around the field, each cut marked, and the caret still under the
+// field: the excerpt costs what a short line costs.
+TEST(DiagnosticRender, LongLinesAreCutAroundTheColumn) {
+    const std::string filler(1'000'000, 'a');
+    const source_lines long_line("x," + filler + ",FIELD," + filler + "\n" + "short, 1\n");
+    const auto column = static_cast<std::int32_t>(filler.size() + 4);
+    const struct {
+        const char* name;
+        std::int32_t line;
+        std::int32_t column;
+        std::int32_t length;
+        std::string expected;
+    } cases[] = {
+        {"middle", 1, column, 5,
+         "    1 | \u2026" + std::string(59, 'a') + ",FIELD," + std::string(59, 'a') + "\u2026\n" +
+             "      |  " + std::string(60, ' ') + "^~~~~\n"},
+        {"start", 1, 1, 1, "    1 | x," + std::string(59, 'a') + "\u2026\n" + "      | ^\n"},
+        {"field longer than what is shown", 1, 3, 2'000'000,
+         "    1 | x," + std::string(180, 'a') + "\u2026\n" + "      |   ^" + std::string(119, '~') +
+             "\n"},
+        {"short line untouched", 2, 8, 1, "    2 | short, 1\n      |        ^\n"},
+    };
+    for (const auto& k : cases) {
+        diagnostic d = at(description_kind::line, k.line, k.column, k.length);
+        const std::string shown = render_diagnostic(d, names, {&long_line, nullptr}, {}, {});
+        EXPECT_EQ(shown.substr(shown.find('\n') + 1), k.expected) << k.name;
     }
 }
 
