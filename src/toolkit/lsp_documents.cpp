@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <system_error>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "ground/code_page_850.hpp"
+#include "ground/file_names.hpp"
 #include "ground/keyword_match.hpp"
 #include "ground/kilometres.hpp"
 #include "toolkit/check_author.hpp"
@@ -15,39 +19,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view line_suffix = "_linea.txt";
-constexpr std::string_view train_suffix = "-.txt";
-
-std::string file_name(const fs::path& p) {
+std::string file_name_of(const fs::path& p) {
     return p.filename().string();
 }
 
-// "<line>_linea.txt" -> line; "<line>_<train>-.txt" -> line and train. Empty when the name is
-// not of that form.
-std::string line_name_of(const fs::path& p, description_kind k) {
-    const std::string n = file_name(p);
-    if (k == description_kind::line) {
-        return folded(n).ends_with(line_suffix) ? n.substr(0, n.size() - line_suffix.size()) : "";
-    }
-    if (!n.ends_with(train_suffix)) return "";
-    const std::size_t cut = n.rfind('_');
-    return cut == std::string::npos ? "" : n.substr(0, cut);
+// The line a line description names ("<line>_linea.txt"); empty when the name is not of that
+// form.
+std::string line_of(const fs::path& p) {
+    return file_name::line_of_line_description(file_name_of(p)).value_or("");
 }
 
-std::string train_number_of(const fs::path& p) {
-    const std::string n = file_name(p);
-    const std::size_t cut = n.rfind('_');
-    if (!n.ends_with(train_suffix) || cut == std::string::npos) return "";
-    return n.substr(cut + 1, n.size() - train_suffix.size() - cut - 1);
+// Whether a train description's name ("<line>_<train>-.txt") belongs to the line.
+bool train_of_line(const fs::path& p, const std::string& line) {
+    return file_name::train_of_train_description(file_name_of(p), line).has_value();
 }
 
 }  // namespace
 
 description_kind guess_kind(const std::optional<fs::path>& path, std::string_view text) {
     if (path) {
-        const std::string n = folded(file_name(*path));
-        if (n.ends_with(line_suffix)) return description_kind::line;
-        if (n.ends_with(train_suffix)) return description_kind::train;
+        const std::string n = file_name_of(*path);
+        if (file_name::line_of_line_description(n)) return description_kind::line;
+        if (!file_name::lines_of_train_description(n).empty()) return description_kind::train;
     }
     // Records only one of the two descriptions has.
     const std::string t = folded(text.substr(0, std::min<std::size_t>(text.size(), 1 << 16)));
@@ -113,7 +106,9 @@ open_document* open_partner(std::map<std::string, open_document>& docs, const op
     open_document* any = nullptr;
     for (auto& [uri, o] : docs) {
         if (o.kind != want || !o.refused.empty() || !same_folder(o, d)) continue;
-        if (!line.empty() && line_name_of(*o.path, want) == line) return &o;
+        const bool fits = want == description_kind::line ? line_of(*o.path) == line
+                                                         : train_of_line(*o.path, line);
+        if (!line.empty() && fits) return &o;
         if (any == nullptr) any = &o;
     }
     return any;
@@ -125,10 +120,12 @@ std::optional<fs::path> disk_partner(const open_document& d, const std::string& 
                                      folder_listing& listing) {
     if (!d.path || line.empty()) return std::nullopt;
     const fs::path folder = d.path->parent_path();
-    if (d.kind == description_kind::train) return folder / (line + std::string(line_suffix));
+    if (d.kind == description_kind::train) {
+        return folder / (line + std::string(file_name::line_description_suffix));
+    }
     const std::string* first = nullptr;
     for (const std::string& name : listing.train_names(folder)) {
-        if (line_name_of(name, description_kind::train) == line && (!first || name < *first)) {
+        if (train_of_line(name, line) && (!first || name < *first)) {
             first = &name;
         }
     }
@@ -140,12 +137,37 @@ std::optional<fs::path> disk_partner(const open_document& d, const std::string& 
 
 namespace {
 
+// The line a train description belongs to. Its name alone does not say where the line's name
+// ends ("L_IC_5-.txt"): of the lines it allows, longest first, the first whose line description
+// is open beside it or stands in its folder; else the longest.
+std::string line_of_train(const std::map<std::string, open_document>& docs,
+                          const open_document& d) {
+    const std::vector<std::string> lines =
+        file_name::lines_of_train_description(file_name_of(*d.path));
+    if (lines.empty()) return "";
+    const fs::path folder = d.path->parent_path();
+    for (const std::string& line : lines) {
+        for (const auto& [uri, o] : docs) {
+            if (o.kind == description_kind::line && same_folder(o, d) && line_of(*o.path) == line) {
+                return line;
+            }
+        }
+        std::error_code ec;
+        if (fs::exists(folder / (line + std::string(file_name::line_description_suffix)), ec)) {
+            return line;
+        }
+    }
+    return lines.front();
+}
+
 description_pair pair_for(std::map<std::string, open_document>& docs, open_document& d,
                           folder_listing& listing) {
     description_pair p;
     p.of(d.kind).doc = &d;
     p.of(d.kind).path = d.path;
-    const std::string line = d.path ? line_name_of(*d.path, d.kind) : "";
+    const std::string line = !d.path                            ? ""
+                             : d.kind == description_kind::line ? line_of(*d.path)
+                                                                : line_of_train(docs, d);
     side& other =
         p.of(d.kind == description_kind::line ? description_kind::train : description_kind::line);
     if (open_document* o = open_partner(docs, d, line); o != nullptr) {
@@ -239,7 +261,7 @@ struct check_context {
             pair.of(k == description_kind::line ? description_kind::train : description_kind::line);
         const std::string fallback =
             k == description_kind::line ? "line description" : "train description";
-        prefix = (s.path ? file_name(*s.path) : fallback) + ": ";
+        prefix = (s.path ? file_name_of(*s.path) : fallback) + ": ";
         return other.doc;
     }
     std::string uri_of(description_kind k) {
@@ -304,10 +326,24 @@ void add_diagnostic(check_context& c, const diagnostic& d, const station_table_t
     c.out[doc->uri].push_back(std::move(j));
 }
 
-std::string name_or(const std::optional<fs::path>& p, description_kind k, std::string fallback) {
-    const std::string n =
-        p ? (k == description_kind::line ? line_name_of(*p, k) : train_number_of(*p)) : "";
-    return n.empty() ? fallback : n;
+// The scenario's names from the pair's file names: the line from the line description's name, or
+// the longest the train's allows; the train as what follows that line in the train's name.
+std::pair<std::string, std::string> names_of(const description_pair& pair) {
+    std::string line = pair.line.path ? line_of(*pair.line.path) : "";
+    std::vector<std::string> lines;
+    if (pair.train.path)
+        lines = file_name::lines_of_train_description(file_name_of(*pair.train.path));
+    if (line.empty() && !lines.empty()) line = lines.front();
+    std::optional<std::string> train;
+    if (pair.train.path) {
+        train = file_name::train_of_train_description(file_name_of(*pair.train.path), line);
+        // Another line's train beside it: its number as its own name gives it.
+        if (!train && !lines.empty()) {
+            train = file_name::train_of_train_description(file_name_of(*pair.train.path),
+                                                          lines.front());
+        }
+    }
+    return {line.empty() ? "linea" : line, train.value_or("1")};
 }
 
 json note_at_start(int severity, const std::string& code, const std::string& message) {
@@ -326,8 +362,7 @@ void check_pair(description_pair& pair, std::map<std::string, json>& out, positi
     author_sources sources;
     sources.line_text = text_of(pair.line);
     sources.train_text = text_of(pair.train);
-    sources.line_name = name_or(pair.line.path, description_kind::line, "linea");
-    sources.train_number = name_or(pair.train.path, description_kind::train, "1");
+    std::tie(sources.line_name, sources.train_number) = names_of(pair);
     sources.profile = true;  // as check runs it: curves are read only with the profile
     const author_check r =
         check_author_sources(std::move(sources), {.encoding = input_encoding::utf8});

@@ -173,6 +173,22 @@ TEST(lsp_problems, closing_the_line_rechecks_the_train_against_the_file_on_disk)
     EXPECT_EQ(r.diagnostics(f.line_uri).size(), 0u);
 }
 
+// A train's number may hold an underscore: the line description beside it says where the line's
+// name ends, whichever of the two is opened.
+TEST(lsp_problems, a_train_whose_number_holds_an_underscore_finds_its_line) {
+    testing::temp_dir dir;
+    const description_pair d;
+    const std::filesystem::path line = dir / "L_linea.txt", train = dir / "L_IC_5-.txt";
+    write(line, d.line_text());
+    write(train, d.train_text());
+    for (const std::filesystem::path& opened : {train, line}) {
+        const std::string uri = lsp::path_uri(opened);
+        const std::string text = opened == line ? d.line_text() : d.train_text();
+        const auto r = lsp_session().initialize().open(uri, text).end().run();
+        EXPECT_EQ(shown_all(r.diagnostics(uri)), std::vector<std::string>{}) << opened;
+    }
+}
+
 TEST(lsp_problems, a_description_alone_says_what_is_missing) {
     testing::temp_dir dir;
     const std::string uri = lsp::path_uri(dir / "Sola_1-.txt");
