@@ -72,8 +72,6 @@ TEST(Includes, FindsEachDirectiveWithItsLine) {
         {"// #include \"top/d.hpp\"\nauto s = \"#include \\\"top/d.hpp\\\"\";\n"
          "#include_next <x.h>\n#define include \"top/d.hpp\"\n#include \"top/d.hpp\n",
          {}},
-    };
-    const text_case forms[] = {
         // Split by a line continuation: the directive's first line.
         {"#include \\\n  \"top/d.hpp\"\n#include \"base/a.hpp\"\n",
          {{1, "top/d.hpp", true}, {3, "base/a.hpp", true}}},
@@ -81,16 +79,6 @@ TEST(Includes, FindsEachDirectiveWithItsLine) {
          {{1, "top/d.hpp", true}, {1, "left/b.hpp", false}}},
         {"#define H \"top/d.hpp\"\n#include H\n", {{2, "H", false, false}}},
     };
-    for (const auto& c : forms) {
-        const auto found = includes_of(c.text);
-        ASSERT_EQ(found.size(), c.includes.size()) << c.text;
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(found[i].line, c.includes[i].line) << c.text;
-            EXPECT_EQ(found[i].path, c.includes[i].path) << c.text;
-            EXPECT_EQ(found[i].quoted, c.includes[i].quoted) << c.text;
-            EXPECT_EQ(found[i].resolvable, c.includes[i].resolvable) << c.text;
-        }
-    }
     for (const auto& c : cases) {
         const auto found = includes_of(c.text);
         ASSERT_EQ(found.size(), c.includes.size()) << c.text;
@@ -98,6 +86,7 @@ TEST(Includes, FindsEachDirectiveWithItsLine) {
             EXPECT_EQ(found[i].line, c.includes[i].line) << c.text;
             EXPECT_EQ(found[i].path, c.includes[i].path) << c.text;
             EXPECT_EQ(found[i].quoted, c.includes[i].quoted) << c.text;
+            EXPECT_EQ(found[i].resolvable, c.includes[i].resolvable) << c.text;
         }
     }
 }
