@@ -216,6 +216,35 @@ known_command() {
   [[ $first == -* ]] || "$linux_exe" "$first" --help >/dev/null 2>&1
 }
 
+# --- the language server's Windows URIs ---------------------------------------------------------
+# An editor on Windows names a file by its drive, as "file:///Z:/..." or "file:///z%3A/...": the
+# server must find the line description beside an opened train description on disk in either
+# spelling (no R101 "line description file missing").
+windows_uris() {
+  local dir=$work/fixture/Città text spelling uri status
+  text=$(perl -0777 -ne 's/(["\\])/\\$1/g; s/([^\x20-\x7e])/sprintf("\\u%04x", ord($1))/ge;
+                         print "\"$_\""' "$dir/Torino_Piacenza_2063-.txt")
+  for spelling in 'Z:' 'z%3A'; do
+    uri="file:///$spelling${dir//Città/Citt%C3%A0}/Torino_Piacenza_2063-.txt"
+    {
+      lsp_message '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"processId":null,"rootUri":null,"capabilities":{}}}'
+      lsp_message '{"jsonrpc":"2.0","method":"initialized","params":{}}'
+      lsp_message '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"'"$uri"'","languageId":"compattatore","version":1,"text":'"$text"'}}}'
+      lsp_message '{"jsonrpc":"2.0","id":2,"method":"shutdown","params":null}'
+      lsp_message '{"jsonrpc":"2.0","method":"exit","params":null}'
+    } >"$work/uri-session.txt"
+    (cd "$work" && timeout 120 wine "$windows_exe" lsp <"$work/uri-session.txt" >"$work/uri.out" 2>"$work/uri.err")
+    status=$?
+    if [ $status -eq 0 ] && grep -q '"diagnostics":\[\]' "$work/uri.out" && ! grep -q 'R10[12]' "$work/uri.out"; then
+      pass "language server on Windows: a train opened as file:///$spelling/... finds its line on disk"
+    else
+      fail "language server on Windows: a train opened as file:///$spelling/... (status $status)"
+      show_log "$work/uri.out"; show_log "$work/uri.err"
+    fi
+  done
+}
+windows_uris
+
 number=0
 while IFS='|' read -r name mode arguments windows_arguments; do
   name=$(trim "$name"); mode=$(trim "$mode"); arguments=$(trim "$arguments")
