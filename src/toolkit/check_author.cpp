@@ -13,6 +13,7 @@
 #include "ground/code_page_850.hpp"
 #include "ground/diagnostic_kinds.hpp"
 #include "ground/result_codes.hpp"
+#include "ground/text_lines.hpp"
 #include "toolkit/check_pass.hpp"
 
 namespace compattatore {
@@ -94,11 +95,8 @@ namespace {
 
 // The length of the UTF-8 sequence a lead byte starts, 0 for a byte no sequence starts with.
 std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
+    const std::size_t n = utf8_sequence_length(lead);
+    return n == 1 && lead >= 0x80 ? 0 : n;
 }
 
 // Whether the whole text is UTF-8 with at least one character beyond ASCII.
@@ -108,7 +106,7 @@ bool is_utf8_beyond_ascii(std::string_view text) {
         const std::size_t n = sequence_length(static_cast<unsigned char>(text[i]));
         if (n == 0 || i + n > text.size()) return false;
         for (std::size_t k = 1; k < n; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+            if (!is_utf8_continuation(static_cast<unsigned char>(text[i + k]))) return false;
         }
         beyond = beyond || n > 1;
         i += n;
@@ -121,16 +119,21 @@ struct place {
     std::int32_t column = 1;
 };
 
+// Moves p past text[i]: a line end (the LF of a CR LF, a lone LF or a lone CR) starts the next
+// line; the CR of a CR LF is not a column.
+void advance(place& p, std::string_view text, std::size_t i) {
+    const std::size_t end = line_end_at(text, i);
+    if (end == 1) {
+        ++p.line;
+        p.column = 1;
+    } else if (end == 0) {
+        ++p.column;
+    }
+}
+
 place place_of(std::string_view text, std::size_t offset) {
     place p;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
-            ++p.line;
-            p.column = 1;
-        } else if (text[i] != '\r') {
-            ++p.column;
-        }
-    }
+    for (std::size_t i = 0; i < offset; ++i) advance(p, text, i);
     return p;
 }
 
@@ -198,14 +201,7 @@ std::string from_utf8(check_state& s, description_kind file, std::string_view te
                 .help = "write it with a letter code page 850 has";
             out += '?';
         }
-        const bool ends_line =
-            text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
-        if (ends_line) {
-            ++p.line;
-            p.column = 1;
-        } else if (text[i] != '\r') {
-            ++p.column;
-        }
+        advance(p, text, i);
         i += n;
     }
     return out;

@@ -4,24 +4,35 @@
 #include <utility>
 
 #include "ground/code_page_850.hpp"
+#include "ground/text_lines.hpp"
 
 namespace compattatore {
 
 source_lines::source_lines(std::string text, bool utf8) : text_(std::move(text)), utf8_(utf8) {
-    if (text_.empty()) return;
-    starts_.push_back(0);
-    for (std::size_t i = 0; i + 1 < text_.size(); ++i) {
-        if (text_[i] == '\n') starts_.push_back(i + 1);
+    // Cut as the readers cut: a lone CR ends a line too, or the caret would stand under another
+    // line than the one the diagnostic names. A line end closing the text starts no line.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text_.size();) {
+        const std::size_t end = line_end_at(text_, i);
+        if (end == 0) {
+            ++i;
+            continue;
+        }
+        starts_.push_back(start);
+        ends_.push_back(i);
+        i += end;
+        start = i;
+    }
+    if (start < text_.size()) {
+        starts_.push_back(start);
+        ends_.push_back(text_.size());
     }
 }
 
 std::string_view source_lines::line(std::int32_t number) const {
     if (!has(number)) return {};
-    const std::size_t begin = starts_[static_cast<std::size_t>(number) - 1];
-    std::size_t end = text_.find('\n', begin);
-    if (end == std::string::npos) end = text_.size();
-    if (end > begin && text_[end - 1] == '\r') --end;
-    return std::string_view(text_).substr(begin, end - begin);
+    const auto i = static_cast<std::size_t>(number) - 1;
+    return std::string_view(text_).substr(starts_[i], ends_[i] - starts_[i]);
 }
 
 namespace {

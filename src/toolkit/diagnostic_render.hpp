@@ -37,7 +37,7 @@ class source_lines {
   private:
     std::string text_;
     bool utf8_ = false;
-    std::vector<std::size_t> starts_;
+    std::vector<std::size_t> starts_, ends_;  // each line's first byte and its line end
 };
 
 struct diagnostic_sources {

@@ -22,7 +22,8 @@ const source_lines line_text(
     "stazione, 90800, \tSAN NICOL\x95, 12\n"
     "curva, 100, 300\r\n"
     "segnale,\x1b 2800\n");
-const source_lines train_text("treno, 2063\nsegnale, 2810, 2,4\n");
+// Line 1 ends in a lone CR, which ends a line for the readers as it does here.
+const source_lines train_text("treno, 2063\rsegnale, 2810, 2,4\n");
 
 diagnostic at(description_kind file, std::int32_t line, std::int32_t column, std::int32_t length) {
     diagnostic d;
@@ -60,6 +61,10 @@ diagnostic warning_quoting(std::string quoted) {
 }
 
 const render_case render_cases[] = {
+    {"after_a_lone_cr", at(description_kind::train, 2, 1, 7),
+     "T.txt:2:1: error: not a number [R25]\n"
+     "    2 | segnale, 2810, 2,4\n"
+     "      | ^~~~~~~\n"},
     {"field_extent", at(description_kind::line, 1, 11, 1),
      "L.txt:1:11: error: not a number [R25]\n"
      "    1 | pendenza, 0, 1\n"
