@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -87,6 +88,11 @@ inline traced_outcome run_traced(
         if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(120);
         if (chdir(folder.c_str()) != 0) _exit(121);
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
+        // A sanitized program's leak check cannot run under a tracer and would end the program
+        // by a signal at its exit: the trace is about its files, so the check is left out.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
         raise(SIGSTOP);
         std::vector<char*> argv{const_cast<char*>(exe.c_str())};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
