@@ -1,9 +1,11 @@
 // The train description read off the files: the train's values from the station table, the
 // speed-limit and adhesion profiles, stations, slowdowns and signals from the route grid.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <tuple>
 
@@ -24,18 +26,26 @@ bool inside(const route_grid_t& g, std::int64_t c) {
     return c >= 0 && c < static_cast<std::int64_t>(g.size());
 }
 
+// A length worked out in 64 bits, held in the record's 32: a damaged table can give one no text
+// holds, and the self-check then lists the station rather than the arithmetic overflowing.
+std::int32_t narrowed(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 // The length and end extension that give the stored area about the position, by kind.
 void station_area(station_record& r, const station_entry& e) {
-    const std::int32_t p = e.position;
+    const std::int64_t reach = std::int64_t{e.position} - e.area_start;
     r.end_extension = e.end_extension;
     if (e.kind >= 5 && e.kind <= 8) {
-        r.length = p - e.area_start;
+        r.length = narrowed(reach);
         r.end_extension = 0;
         return;
     }
-    r.length = 2 * (p - e.area_start);
+    r.length = narrowed(2 * reach);
     // The first station keeps no end extension, but its area got the 50 m all the same.
-    if (r.end_extension == 0 && e.area_end - (p + r.length / 2) == 50) r.end_extension = 1;
+    const std::int64_t plain_end = std::int64_t{e.position} + r.length / 2;
+    if (r.end_extension == 0 && e.area_end - plain_end == 50) r.end_extension = 1;
 }
 
 station_record station_of(const station_entry& e) {
