@@ -18,4 +18,15 @@ inline std::filesystem::path path_from_utf8(std::string_view utf8) {
 #endif
 }
 
+// A path's text in UTF-8 (with '/' between names in the generic form): on Windows the path is
+// UTF-16 and its plain string() would be the ANSI code page; elsewhere the bytes as they are.
+inline std::string utf8_of(const std::filesystem::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+inline std::string generic_utf8_of(const std::filesystem::path& p) {
+    const std::u8string s = p.generic_u8string();
+    return std::string(s.begin(), s.end());
+}
+
 }  // namespace compattatore

@@ -10,6 +10,7 @@
 #include "ground/file_names.hpp"
 #include "ground/keyword_match.hpp"
 #include "ground/kilometres.hpp"
+#include "ground/utf8_path.hpp"
 #include "toolkit/check_author.hpp"
 #include "toolkit/compile_diagnostics.hpp"
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string file_name_of(const fs::path& p) {
-    return p.filename().string();
+    return utf8_of(p.filename());
 }
 
 // The line a line description names ("<line>_linea.txt"); empty when the name is not of that
@@ -121,7 +122,7 @@ std::optional<fs::path> disk_partner(const open_document& d, const std::string& 
     if (!d.path || line.empty()) return std::nullopt;
     const fs::path folder = d.path->parent_path();
     if (d.kind == description_kind::train) {
-        return folder / (line + std::string(file_name::line_description_suffix));
+        return folder / path_from_utf8(line + std::string(file_name::line_description_suffix));
     }
     const std::string* first = nullptr;
     for (const std::string& name : listing.train_names(folder)) {
@@ -130,7 +131,7 @@ std::optional<fs::path> disk_partner(const open_document& d, const std::string& 
         }
     }
     if (first == nullptr) return std::nullopt;
-    return folder / *first;
+    return folder / path_from_utf8(*first);
 }
 
 }  // namespace
@@ -153,7 +154,8 @@ std::string line_of_train(const std::map<std::string, open_document>& docs,
             }
         }
         std::error_code ec;
-        if (fs::exists(folder / (line + std::string(file_name::line_description_suffix)), ec)) {
+        const std::string name = line + std::string(file_name::line_description_suffix);
+        if (fs::exists(folder / path_from_utf8(name), ec)) {
             return line;
         }
     }

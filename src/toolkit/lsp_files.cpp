@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+#include "ground/utf8_path.hpp"
+
 namespace compattatore::lsp {
 
 namespace fs = std::filesystem;
@@ -125,7 +127,7 @@ const std::vector<std::string>& folder_listing::train_names(const fs::path& fold
     e.names.clear();
     ++listings_;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        std::string name = utf8_of(it->path().filename());
         if (name.ends_with("-.txt")) e.names.push_back(std::move(name));
     }
     return e.names;

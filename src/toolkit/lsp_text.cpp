@@ -6,6 +6,7 @@
 
 #include "ground/code_page_850.hpp"
 #include "ground/text_lines.hpp"
+#include "ground/utf8_path.hpp"
 
 namespace compattatore::lsp {
 
@@ -173,14 +174,18 @@ file_uri parse_file_uri(std::string_view uri, path_style style) {
     std::string path = decode_path(rest, r.refused);
     if (!r.refused.empty()) return r;
     if (style == path_style::windows && drive_path(path)) path.erase(0, 1);
-    r.path = std::filesystem::path(path);
+    try {
+        r.path = path_from_utf8(path);
+    } catch (const std::exception&) {
+        r.refused = "its path is not UTF-8";
+    }
     return r;
 }
 
 std::string path_uri(const std::filesystem::path& path) {
     constexpr std::string_view keep = "-._~/";
     constexpr char digits[] = "0123456789ABCDEF";
-    const std::string p = path.generic_string();
+    const std::string p = generic_utf8_of(path);
     // A path with a drive letter ("Z:/x") gets the slash every URI path starts with.
     const bool drive = drive_path("/" + p);
     std::string uri = drive ? "file:///" : "file://";
